@@ -1,0 +1,8 @@
+// Debug shapes recorded for the renderer's debug view.
+#pragma once
+
+namespace qt {
+
+class DebugDraw {};
+
+}  // namespace qt

@@ -1,0 +1,56 @@
+#include "engine/prefs.h"
+
+namespace qt {
+
+void PrefStore::SetInt(std::string_view key, int32_t value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (it->second == Value(value)) return;
+    it->second = value;
+  } else {
+    values_.emplace(std::string(key), value);
+  }
+  dirty_ = true;
+}
+
+int32_t PrefStore::GetInt(std::string_view key, int32_t fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+  return fallback;
+}
+
+void PrefStore::SetString(std::string_view key, std::string_view value) {
+  auto it = values_.find(key);
+  if (it != values_.end()) {
+    if (auto* s = std::get_if<std::string>(&it->second); s && *s == value) return;
+    it->second = std::string(value);
+  } else {
+    values_.emplace(std::string(key), std::string(value));
+  }
+  dirty_ = true;
+}
+
+std::string PrefStore::GetString(std::string_view key, std::string_view fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(fallback);
+  if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+  return std::string(fallback);
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PrefStore::DeleteKey(std::string_view key) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return;
+  values_.erase(it);
+  dirty_ = true;
+}
+
+void PrefStore::DeleteAll() {
+  if (values_.empty()) return;
+  values_.clear();
+  dirty_ = true;
+}
+
+}  // namespace qt
