@@ -1,0 +1,25 @@
+// A cube of the board that takes part in the puzzle: its kind and the cell it occupies.
+#pragma once
+
+#include "engine/object.h"
+#include "game/common/grid.h"
+
+namespace qt {
+
+class Block : public ComponentOf<Block> {
+ public:
+  bool FallCancel = false;  // exempt from BlockFall
+  bool Unionon = false;     // a union cube that has joined the piece
+  bool FCheck = false;      // visited by this frame's union walk
+  bool GCheck = false;      // visited by this frame's goal search
+  BlockType blockType = BlockType::Block;
+  GridPosition position;    // the cell at the last per-frame update
+
+  GridPosition BlockPosition() const { return position; }
+  BlockType GetBlockType() const { return blockType; }
+
+ protected:
+  void Update() override;
+};
+
+}  // namespace qt
