@@ -486,7 +486,7 @@ void Engine::ActivationChanged(SceneObject& root, bool nowActive) {
       return true;
     });
   } else {
-    VisitTree(root, [this](SceneObject& o) {
+    VisitTree(root, [](SceneObject& o) {
       for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.enableSent_) {
