@@ -1,5 +1,8 @@
 #include "game/board/block_observer.h"
 
+#include "engine/physics.h"
+#include "game/common/utility.h"
+
 namespace qt {
 
 void BlockObserver::OnCreate() {
@@ -38,6 +41,20 @@ SceneObject* BlockObserver::BlockObject(GridPosition position, BlockType blockTy
 bool BlockObserver::GetUnionBlockUnionOn(GridPosition position) const {
   Block* b = GetBlock(position, BlockType::Union);
   return b && b->Unionon;
+}
+
+void BlockObserver::BlockFall(BlockType blockType) {
+  for (const Ref<Block>& ref : blocks) {
+    Block* b = ref.Get();
+    if (!b || b->blockType != blockType || b->FallCancel) continue;
+    Transform& t = b->GetTransform();
+    RaycastHit hit;
+    if (Raycast(t.Position(), t.TransformDirection(Vec3::Down()), 0.5f, hit)) {
+      t.SetPosition(Utility::ToGridPosition(t.Position()).ToVector());
+    } else {
+      t.SetPosition(t.Position() + Vec3{0, -0.1f, 0});
+    }
+  }
 }
 
 }  // namespace qt

@@ -57,13 +57,12 @@ class PlayerBlockList : public ComponentOf<PlayerBlockList> {
   int pivotRightblockCount2() const;
   int pivotLeftblockCount2() const;
 
+  // The same queries with the side as a value; the named ones above call these.
   enum class Side { Forward, Back, Right, Left, Top, Bottom };
-
- private:
   GridPosition Outermost(Side side) const;
   std::vector<Block*> Layer(Side side) const;
-  GridPosition OutermostFooting(Side side) const;
-  int Overhang(Side side) const;
+  GridPosition OutermostFooting(Side side) const;  // forward, back, right and left only
+  int Overhang(Side side) const;                   // forward, back, right and left only
 };
 
 }  // namespace qt

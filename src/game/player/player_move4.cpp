@@ -1,0 +1,87 @@
+#include "game/player/player_move4.h"
+
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/debug_draw.h"
+#include "engine/engine.h"
+#include "game/board/block_observer.h"
+#include "game/board/player_block_list.h"
+#include "game/player/character.h"
+#include "game/progress/count.h"
+
+namespace qt {
+
+void PlayerMove4::OnCreate() {
+  Engine& engine = Object().GetEngine();
+  // Stages may hold a placeholder character for editing; the real one is made below.
+  if (SceneObject* placeholder = engine.Find("Char")) engine.Destroy(*placeholder);
+  if (SceneObject* moves = engine.Find("YourMove")) Trouble_Count = moves->GetComponent<count>();
+  pivot = &engine.CreateObject("Pivot").GetTransform();
+  if (SceneObject* board = engine.Find("boxObsever"))
+    blockObserver = board->GetComponent<BlockObserver>();
+  playerBlockList = Object().GetComponent<PlayerBlockList>();
+
+  if (SceneObject* prefab = characterPrefab.Get()) {
+    // Written into the template, so that every copy starts with these references.
+    if (auto* c = prefab->GetComponentInChildren<Character>()) {
+      c->playermove = this;
+      c->blockObserver = blockObserver;
+      c->playerblocklist = playerBlockList;
+    }
+    SceneObject& copy = engine.Instantiate(*prefab);
+    CharBuf = &copy;
+    CharBufChar = copy.GetComponentInChildren<Character>();
+  }
+}
+
+void PlayerMove4::Flick() {
+  const Input& input = Object().GetEngine().GetInput();
+  Vec2 at = input.PointerPosition();
+  Vec3 pointer{at.x, at.y, 0};
+  if (input.PointerPressed()) {
+    touchStartPos = pointer;
+    BacktouchPos = pointer;
+    touchCount = 0;
+  }
+  if (input.PointerHeld() && pointer != BacktouchPos) ++touchCount;
+  if (input.PointerReleased()) {
+    touchEndPos = pointer;
+    if (!RockMega) MoveBuffer = GetDirection();
+  }
+  if (RockMega) {
+    MoveBuffer = Vec3{};
+    return;
+  }
+  if (ismove || GoalHan) return;
+  Move(MoveBuffer);
+}
+
+Vec3 PlayerMove4::GetDirection() const {
+  Vec3 d = touchEndPos - touchStartPos;
+  Camera* camera = Camera::Main();
+  Vec3 r = camera ? camera->GetTransform().Rotation() * d : d;
+  // The camera decides only between horizontal and vertical, with horizontal favoured by 1.2;
+  // the sign comes from the raw screen difference.
+  if (std::abs(r.y) < std::abs(1.2f * r.x)) {
+    float dx = touchEndPos.x - touchStartPos.x;
+    if (dx < 0) return Vec3::Left();
+    if (dx > 0) return Vec3::Right();
+    return {};
+  }
+  float dy = touchEndPos.y - touchStartPos.y;
+  if (dy < 0) return Vec3::Back();
+  if (dy > 0) return Vec3::Forward();
+  return {};
+}
+
+void PlayerMove4::OnDebugDraw(DebugDraw& draw) {
+  Transform* p = pivot.Get();
+  if (!p) return;
+  Color previous = draw.GetColor();
+  draw.SetColor({1, 0, 0, 1});
+  draw.DrawSphere(p->Position(), 0.1f);
+  draw.SetColor(previous);
+}
+
+}  // namespace qt

@@ -1,0 +1,93 @@
+// The player controller: wires the piece to the stage, turns swipes into board directions,
+// checks and performs rolls, walks union cubes into the piece, and runs the goal test.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "game/board/player_block_list.h"
+#include "game/common/grid.h"
+
+namespace qt {
+
+class Animator;
+class Block;
+class BlockObserver;
+class Character;
+class ParticleEmitter;
+class count;
+
+class PlayerMove4 : public ComponentOf<PlayerMove4> {
+ public:
+  float MoveSpeed = 0.5f;
+  Ref<Transform> pivot;
+  Ref<BlockObserver> blockObserver;
+  Ref<PlayerBlockList> playerBlockList;
+  ObjectRef errorBlockPrefab;
+  ObjectRef characterPrefab;
+  ObjectRef CharBuf;
+  ObjectRef GoalPrefab;
+  Ref<ParticleEmitter> particle;
+  ObjectRef ClearUI;
+  bool IsSettledGoal = false;
+  Vec3 touchStartPos;
+  Vec3 touchEndPos;
+  Vec3 BacktouchPos;
+  int touchCount = 0;
+  Ref<count> Trouble_Count;
+  bool ismove = false;
+  bool RockMega = false;
+  bool GoalHan = false;
+  Vec3 GoalPosition;
+  Vec3 GoalAndPlayerCharposition;
+  Ref<Character> CharBufChar;
+  bool GoalSwich = false;
+  Vec3 MoveBuffer;
+
+  // Every unsupported cell that got a refusal marker, in order (read by the tools).
+  std::vector<GridPosition> markedCells;
+
+  void Flick();
+  Vec3 GetDirection() const;
+  bool IsMove() const { return ismove; }
+  void PlayerRock(bool F) { RockMega = F; }
+  BlockObserver* BlockObserver_() const { return blockObserver.Get(); }
+
+  void Move(Vec3 direction);
+  Vec3 SexyDynamiteMoveVector3(Vec3 direction) const;
+  void MoveEnd();
+  static void Normailze(Transform& target);
+
+  bool MoveCheck(Vec3 direction);
+
+  void OnDebugDraw(DebugDraw& draw) override;
+
+ protected:
+  void OnCreate() override;
+  void Update() override { Flick(); }
+
+ private:
+  struct RollRecord {
+    GridPosition JumpPosition;
+  };
+
+  bool forwardMoveCheck();
+  bool backMoveCheck();
+  bool rightMoveCheck();
+  bool leftMoveCheck();
+  bool SideMoveCheck(PlayerBlockList::Side side);
+  void MarkUnsupported(GridPosition cell);
+
+  void AcceptedRoll(Vec3 direction);
+  void LandingStep(const std::shared_ptr<RollRecord>& record);
+  void Wobble(Vec3 direction);
+  Animator* CharacterAnimator() const;
+
+  void UnionBlockCheck();
+  void UnionCheckAndSet(GridPosition vector);
+  void StartGhostFade(GridPosition cell);
+};
+
+}  // namespace qt

@@ -1,0 +1,13 @@
+#include "game/progress/design_move.h"
+
+#include "engine/engine.h"
+#include "game/progress/count.h"
+
+namespace qt {
+
+void DesignMove::Start() {
+  if (SceneObject* display = Object().GetEngine().Find("DesignMove"))
+    if (auto* c = display->GetComponent<count>()) c->nam = designmove;
+}
+
+}  // namespace qt
