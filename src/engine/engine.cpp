@@ -97,6 +97,8 @@ void Engine::Frame(float unscaledDelta) {
   RunAfterFrames();
   CarryOutDestroys();
   CarryOutLoad();
+  // Audio follows real time; sources destroyed or unloaded this frame are silent already.
+  audio_->Tick(unscaledDelta);
   prefs_->EndFrame();
   inFrame_ = false;
 }

@@ -61,6 +61,13 @@ constexpr Vec3 Cross(Vec3 a, Vec3 b) {
 constexpr Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 inline float Distance(Vec3 a, Vec3 b) { return (a - b).Length(); }
 
+// A half-line from `origin` along `direction` (kept unit length by those who make one).
+struct Ray {
+  Vec3 origin;
+  Vec3 direction{0, 0, 1};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Red, green, blue and alpha, each 0..1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;

@@ -1,0 +1,177 @@
+#include "engine/audio.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace qt {
+namespace {
+
+// Ids count up for the whole run, across mixers, so that a stale id never names a new voice.
+VoiceId nextVoiceId = 1;
+
+}  // namespace
+
+// --- AudioClip -------------------------------------------------------------------------------
+
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels, int sampleRate,
+                                                std::vector<float> interleaved) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->channels_ = std::clamp(channels, 1, 2);
+  clip->sampleRate_ = std::max(sampleRate, 1);
+  clip->frames_ = static_cast<int64_t>(interleaved.size()) / clip->channels_;
+  clip->float_ = std::move(interleaved);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, int channels, int sampleRate,
+                                                std::vector<int16_t> interleaved) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->channels_ = std::clamp(channels, 1, 2);
+  clip->sampleRate_ = std::max(sampleRate, 1);
+  clip->frames_ = static_cast<int64_t>(interleaved.size()) / clip->channels_;
+  clip->pcm16_ = std::move(interleaved);
+  return clip;
+}
+
+float AudioClip::Sample(int64_t frame, int channel) const {
+  if (frame < 0 || frame >= frames_) return 0;
+  int c = std::min(channel, channels_ - 1);
+  auto index = static_cast<size_t>(frame * channels_ + c);
+  if (!float_.empty()) return float_[index];
+  return static_cast<float>(pcm16_[index]) / 32768.0f;
+}
+
+// --- AudioMixer ------------------------------------------------------------------------------
+
+VoiceId AudioMixer::Start(AudioClipPtr clip, double seconds, bool loop, float volume) {
+  if (!clip || clip->Frames() == 0) return kNoVoice;
+  Voice v;
+  v.id = nextVoiceId++;
+  v.position = std::max(0.0, seconds) * clip->SampleRate();
+  v.clip = std::move(clip);
+  v.loop = loop;
+  v.volume = volume;
+  if (v.position >= double(v.clip->Frames())) {
+    if (!loop) return kNoVoice;
+    v.position = std::fmod(v.position, double(v.clip->Frames()));
+  }
+  voices_.push_back(std::move(v));
+  return voices_.back().id;
+}
+
+Voice* AudioMixer::Find(VoiceId id) {
+  if (id == kNoVoice) return nullptr;
+  for (Voice& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+const Voice* AudioMixer::Find(VoiceId id) const {
+  return const_cast<AudioMixer*>(this)->Find(id);
+}
+
+void AudioMixer::Stop(VoiceId id) {
+  auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+  if (it != voices_.end()) voices_.erase(it);
+}
+
+void AudioMixer::SetPaused(VoiceId id, bool paused) {
+  if (Voice* v = Find(id)) v->paused = paused;
+}
+
+void AudioMixer::SetLoop(VoiceId id, bool loop) {
+  if (Voice* v = Find(id)) v->loop = loop;
+}
+
+void AudioMixer::SetVolume(VoiceId id, float volume) {
+  if (Voice* v = Find(id)) v->volume = volume;
+}
+
+void AudioMixer::SetPosition(VoiceId id, double seconds) {
+  Voice* v = Find(id);
+  if (!v) return;
+  double frames = double(v->clip->Frames());
+  v->position = std::clamp(seconds * v->clip->SampleRate(), 0.0, frames);
+  if (v->position >= frames) {
+    if (v->loop) {
+      v->position = 0;
+    } else {
+      Stop(id);
+    }
+  }
+}
+
+bool AudioMixer::IsPaused(VoiceId id) const {
+  const Voice* v = Find(id);
+  return v && v->paused;
+}
+
+double AudioMixer::Position(VoiceId id) const {
+  const Voice* v = Find(id);
+  return v ? v->position / v->clip->SampleRate() : 0.0;
+}
+
+void AudioMixer::Advance(double seconds) {
+  if (seconds <= 0) return;
+  for (Voice& v : voices_) {
+    if (v.paused) continue;
+    double frames = double(v.clip->Frames());
+    v.position += seconds * v.clip->SampleRate();
+    if (v.position < frames) continue;
+    if (v.loop) {
+      v.position = std::fmod(v.position, frames);
+    } else {
+      ended_.push_back(v.id);
+    }
+  }
+  RemoveEnded();
+}
+
+void AudioMixer::Mix(float* out, int frames, int channels, int sampleRate) {
+  if (frames <= 0 || channels <= 0 || sampleRate <= 0) return;
+  for (Voice& v : voices_) {
+    if (v.paused) continue;
+    const AudioClip& clip = *v.clip;
+    const int64_t length = clip.Frames();
+    const double step = double(clip.SampleRate()) / sampleRate;
+    const bool downmix = clip.Channels() == 2 && channels == 1;
+    bool ended = false;
+    for (int f = 0; f < frames; ++f) {
+      auto i0 = static_cast<int64_t>(v.position);
+      int64_t i1 = i0 + 1 < length ? i0 + 1 : (v.loop ? 0 : i0);
+      auto t = static_cast<float>(v.position - double(i0));
+      auto at = [&](int channel) {
+        float a = clip.Sample(i0, channel);
+        return t == 0 ? a : a + (clip.Sample(i1, channel) - a) * t;
+      };
+      float* frameOut = out + static_cast<size_t>(f) * channels;
+      if (downmix) {
+        frameOut[0] += 0.5f * (at(0) + at(1)) * v.volume;
+      } else {
+        for (int c = 0; c < channels; ++c)
+          if (clip.Channels() == 1 || c < 2) frameOut[c] += at(c) * v.volume;
+      }
+      v.position += step;
+      if (v.position >= double(length)) {
+        if (!v.loop) {
+          ended = true;
+          break;
+        }
+        v.position = std::fmod(v.position, double(length));
+      }
+    }
+    if (ended) ended_.push_back(v.id);
+  }
+  RemoveEnded();
+}
+
+void AudioMixer::RemoveEnded() {
+  if (ended_.empty()) return;
+  for (VoiceId id : ended_) Stop(id);
+  ended_.clear();
+}
+
+}  // namespace qt
