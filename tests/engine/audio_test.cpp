@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/audio_source.h"
+#include "engine/engine.h"
+
+namespace qt {
+namespace {
+
+// A mono clip of `seconds` at 1000 frames per second, every sample 0.25.
+AudioClipPtr Tone(double seconds, const char* name = "tone") {
+  return AudioClip::FromFloat(name, 1, 1000,
+                              std::vector<float>(static_cast<size_t>(seconds * 1000), 0.25f));
+}
+
+class AudioSourceTest : public ::testing::Test {
+ protected:
+  AudioSource& AddSource(AudioClipPtr clip, bool playOnCreate = false) {
+    SceneObject& o = engine.CreateTemplate("source");
+    AudioSource& s = o.AddComponent<AudioSource>(std::move(clip));
+    s.SetPlayOnCreate(playOnCreate);
+    return *engine.Instantiate(o).GetComponent<AudioSource>();
+  }
+  void Run(float seconds, int frames = 1) {
+    for (int i = 0; i < frames; ++i) engine.Frame(seconds);
+  }
+
+  Engine engine;
+};
+
+TEST_F(AudioSourceTest, PlayPauseUnPauseStopFollowRealTime) {
+  AudioSource& s = AddSource(Tone(1));
+  EXPECT_FALSE(s.IsPlaying());
+  s.Play();
+  EXPECT_TRUE(s.IsPlaying());
+  Run(0.25f);
+  EXPECT_NEAR(s.Time(), 0.25, 1e-6);
+
+  s.Pause();
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_TRUE(s.IsPaused());
+  Run(0.25f, 4);
+  EXPECT_NEAR(s.Time(), 0.25, 1e-6) << "a paused clip holds its place";
+
+  s.UnPause();
+  EXPECT_TRUE(s.IsPlaying());
+  engine.GetTime().timeScale = 0;  // game time stopped; audio goes on
+  Run(0.25f);
+  EXPECT_NEAR(s.Time(), 0.5, 1e-6);
+
+  s.Stop();
+  EXPECT_FALSE(s.IsPlaying());
+  EXPECT_EQ(s.Time(), 0);
+  s.Play();
+  Run(0.1f);
+  EXPECT_NEAR(s.Time(), 0.1, 1e-6) << "Play after Stop starts from the beginning";
+}
+
+TEST_F(AudioSourceTest, ClipPlaysThroughOnceUnlessLooping) {
+  struct Case {
+    bool loop;
+    float seconds;
+    bool playing;
+    double time;
+  } cases[] = {
+      {false, 0.9f, true, 0.9}, {false, 1.1f, false, 0},
+      {true, 0.9f, true, 0.9},  {true, 2.3f, true, 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "loop " << c.loop << " after " << c.seconds);
+    AudioSource& s = AddSource(Tone(1));
+    s.SetLoop(c.loop);
+    s.Play();
+    Run(c.seconds / 10, 10);
+    EXPECT_EQ(s.IsPlaying(), c.playing);
+    EXPECT_NEAR(s.Time(), c.time, 1e-4);
+  }
+}
+
+TEST_F(AudioSourceTest, OneShotsOverlapEachOtherAndTheSourcesOwnClip) {
+  AudioClipPtr music = Tone(10, "music");
+  AudioSource& s = AddSource(music);
+  s.Play();
+  s.PlayOneShot(Tone(0.5, "blip"));
+  s.PlayOneShot(Tone(0.5, "blip"));  // the same effect twice in one frame: both sound
+  EXPECT_EQ(s.VoiceCount(), 3);
+  EXPECT_EQ(engine.Audio().Voices().size(), 3u);
+  EXPECT_EQ(s.Clip(), music) << "a one-shot leaves the source's clip alone";
+
+  s.Stop();
+  EXPECT_EQ(s.VoiceCount(), 2) << "Stop leaves one-shots to finish";
+  Run(0.6f);
+  EXPECT_EQ(s.VoiceCount(), 0);
+
+  AudioSource& effects = AddSource(nullptr);
+  EXPECT_FALSE(effects.IsPlaying());
+  effects.PlayOneShot(Tone(0.5));
+  EXPECT_EQ(effects.VoiceCount(), 1);
+  EXPECT_FALSE(effects.IsPlaying()) << "IsPlaying is about the source's own clip";
+}
+
+TEST_F(AudioSourceTest, SettingTheSameClipKeepsItPlayingAndAnotherStopsIt) {
+  AudioClipPtr first = Tone(5, "first");
+  AudioSource& s = AddSource(first);
+  s.SetLoop(true);
+  s.Play();
+  Run(0.5f);
+  s.SetClip(first);
+  EXPECT_TRUE(s.IsPlaying());
+  EXPECT_NEAR(s.Time(), 0.5, 1e-6) << "no restart";
+
+  s.SetClip(Tone(5, "second"));
+  EXPECT_FALSE(s.IsPlaying());
+  s.Play();
+  EXPECT_EQ(s.Time(), 0);
+}
+
+TEST_F(AudioSourceTest, PlayOnCreatePlaysWhenCreatedAndDisablingSilences) {
+  AudioSource& quiet = AddSource(Tone(1), false);
+  AudioSource& loud = AddSource(Tone(1), true);
+  EXPECT_FALSE(quiet.IsPlaying());
+  EXPECT_TRUE(loud.IsPlaying());
+
+  loud.PlayOneShot(Tone(1));
+  loud.SetEnabled(false);
+  EXPECT_EQ(loud.VoiceCount(), 0);
+  loud.SetEnabled(true);
+  EXPECT_TRUE(loud.IsPlaying()) << "enabling again plays again";
+
+  engine.Destroy(loud.Object());
+  Run(0.01f);
+  EXPECT_TRUE(engine.Audio().Voices().empty());
+}
+
+TEST(AudioMixerTest, MixSumsVoicesSampleBySample) {
+  NullMixer mixer;
+  // Stereo float and mono 16-bit, both at the output rate.
+  AudioClipPtr stereo = AudioClip::FromFloat("s", 2, 1000, {0.1f, -0.2f, 0.3f, -0.4f, 0.5f, -0.6f});
+  AudioClipPtr mono = AudioClip::FromPcm16("m", 1, 1000, {16384, -8192, 4096, 8192});
+  mixer.Start(stereo, 0, false, 1.0f);
+  mixer.Start(mono, 0, false, 0.5f);
+
+  std::vector<float> out(2 * 5, 0.0f);
+  mixer.Mix(out.data(), 5, 2, 1000);
+  // mono samples: 0.5, -0.25, 0.125, 0.25, at half volume, on both channels
+  const std::vector<float> expected = {
+      0.1f + 0.25f,  -0.2f + 0.25f,     // frame 0
+      0.3f - 0.125f, -0.4f - 0.125f,    // frame 1
+      0.5f + 0.0625f, -0.6f + 0.0625f,  // frame 2, the stereo clip's last
+      0.125f,        0.125f,            // frame 3, only the mono clip is left
+      0,             0,                 // both have ended
+  };
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-6f) << i;
+  EXPECT_TRUE(mixer.Voices().empty()) << "played-through voices end";
+}
+
+TEST(AudioMixerTest, MixLoopsPausesAndResamples) {
+  NullMixer mixer;
+  VoiceId looping = mixer.Start(AudioClip::FromFloat("l", 1, 1000, {1, 2, 3}), 0, true, 1);
+  std::vector<float> out(7, 0.0f);
+  mixer.Mix(out.data(), 7, 1, 1000);
+  EXPECT_EQ(out, (std::vector<float>{1, 2, 3, 1, 2, 3, 1}));
+  EXPECT_TRUE(mixer.Exists(looping));
+
+  mixer.SetPaused(looping, true);
+  // Half the output rate: every other output frame falls between two clip frames.
+  mixer.Start(AudioClip::FromFloat("r", 1, 500, {0, 1}), 0, false, 1);
+  std::vector<float> slow(6, 0.0f);
+  mixer.Mix(slow.data(), 6, 1, 1000);
+  EXPECT_EQ(slow, (std::vector<float>{0, 0.5f, 1, 1, 0, 0}));
+  EXPECT_NEAR(mixer.Position(looping), 1.0 / 1000, 1e-9) << "a paused voice does not move";
+}
+
+}  // namespace
+}  // namespace qt
