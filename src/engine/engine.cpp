@@ -17,8 +17,13 @@ Engine* current = nullptr;
 
 uint64_t Key(detail::SlotId id) { return (uint64_t(id.index) << 32) | id.generation; }
 
+// Generations come from one counter for the whole process, so a handle kept from one engine
+// never matches a slot of another (tests and tools make many engines in one run).
+uint32_t nextGeneration = 1;
+
 void BumpGeneration(uint32_t& generation) {
-  if (++generation == 0) generation = 1;
+  generation = nextGeneration++;
+  if (nextGeneration == 0) nextGeneration = 1;
 }
 
 }  // namespace
@@ -228,6 +233,7 @@ SceneObject& Engine::NewObject(std::string name, SceneObject* parent, Scene* sce
   } else {
     index = static_cast<uint32_t>(objects_.size());
     objects_.emplace_back();
+    BumpGeneration(objects_.back().generation);
   }
   ObjectSlot& slot = objects_[index];
   slot.object.reset(new SceneObject());
@@ -261,6 +267,7 @@ void Engine::RegisterComponent(SceneObject& owner, Component& component) {
   } else {
     index = static_cast<uint32_t>(components_.size());
     components_.emplace_back();
+    BumpGeneration(components_.back().generation);
   }
   components_[index].component = &component;
   component.id_ = {index, components_[index].generation};
@@ -312,6 +319,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
       } else {
         index = static_cast<uint32_t>(components_.size());
         components_.emplace_back();
+        BumpGeneration(components_.back().generation);
       }
       detail::SlotId id{index, components_[index].generation};
       remap.components[Key(c->id_)] = id;
