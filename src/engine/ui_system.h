@@ -1,14 +1,63 @@
-// Routes the pointer to UI elements.
+// Routes the pointer to UI elements: finds the topmost raycast target under it and sends
+// press, release and click to pointer handlers and begin-drag, drag and end-drag to drag
+// handlers (see engine/ui/pointer_event.h). Game code that reads the raw pointer from Input
+// sees it unfiltered, whatever the UI did with it.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/handle.h"
+#include "engine/input.h"
+#include "engine/math.h"
+#include "engine/object.h"
+#include "engine/ui/pointer_event.h"
 
 namespace qt {
 
 class Engine;
+class Graphic;
+class InputField;
 
 class UiSystem {
  public:
-  // Sends this frame's pointer state to the topmost UI element under it.
-  void Route(Engine&) {}
+  // A drag begins once the pointer is this far (screen pixels) from its press: far enough that
+  // a tap with a slightly moving finger stays a tap, about 1.5 mm on a phone screen.
+  static constexpr float kDragThreshold = 10.0f;
+
+  // Sends this frame's pointer state to the UI; called by the engine each frame.
+  void Route(Engine& engine);
+
+  // The topmost raycast target under `screen` (pixels): canvases by sort order, then later
+  // siblings and children above earlier ones. Only active, enabled raycast-target graphics
+  // count. Empty over nothing.
+  ObjectRef Raycast(const Engine& engine, Vec2 screen) const;
+
+  // The screen rectangle of a UI object (pixels, origin bottom-left), or nothing when the
+  // object has no RectTransform.
+  static std::optional<Rect> ScreenRectOf(const SceneObject& object);
+
+  // Platform side: characters typed on a keyboard, UTF-8; '\b' deletes, '\n' ends the edit.
+  // Delivered to the focused input field at the next routing.
+  void TypeText(std::string_view typed) { typed_ += typed; }
+
+  InputField* Focused() const;
+  void SetFocus(InputField* field);
+
+ private:
+  PointerEventData EventData(const Engine& engine, Vec2 position, Vec2 delta) const;
+  void Press(Engine& engine, const PointerEventData& data);
+  void Hold(const PointerEventData& data);
+  void Release(Engine& engine, const PointerEventData& data);
+
+  Ref<Component> focused_;      // an InputField
+  Ref<Component> pressTarget_;  // the pointer handler that took the press
+  Ref<Component> dragTarget_;   // the drag handler above the pressed object
+  bool tracking_ = false;       // a press is in progress
+  bool dragging_ = false;
+  Vec2 pressPosition_;
+  std::string typed_;
 };
 
 }  // namespace qt

@@ -1,0 +1,147 @@
+#include "engine/ui_system.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+
+namespace qt {
+namespace {
+
+// The first active, enabled handler of kind H on `object` or its ancestors.
+template <class H>
+Component* FindHandler(const SceneObject* object) {
+  for (const SceneObject* o = object; o; o = o->Parent())
+    for (const auto& c : o->Components())
+      if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
+  return nullptr;
+}
+
+template <class H>
+H* As(const Ref<Component>& ref) {
+  return dynamic_cast<H*>(ref.Get());
+}
+
+bool IsHit(const SceneObject& object, Vec2 screen) {
+  for (const auto& c : object.Components()) {
+    const auto* g = dynamic_cast<const Graphic*>(c.get());
+    if (!g || !g->Enabled() || !g->raycastTarget) continue;
+    const RectTransform* rect = g->GetRectTransform();
+    if (rect && rect->ScreenRect().Contains(screen)) return true;
+  }
+  return false;
+}
+
+// The last hit in drawing order (parents before children, siblings in order) is the topmost.
+// Canvases nested inside are left to their own turn.
+void FindTopmost(SceneObject& object, const SceneObject& canvasRoot, Vec2 screen,
+                 SceneObject*& topmost) {
+  if (!object.ActiveSelf()) return;
+  if (&object != &canvasRoot && object.GetComponent<Canvas>()) return;
+  if (IsHit(object, screen)) topmost = &object;
+  for (SceneObject* child : object.Children()) FindTopmost(*child, canvasRoot, screen, topmost);
+}
+
+}  // namespace
+
+ObjectRef UiSystem::Raycast(const Engine& engine, Vec2 screen) const {
+  std::vector<Canvas*> canvases;
+  engine.FindComponents(canvases);
+  std::erase_if(canvases, [](const Canvas* c) { return !c->Enabled(); });
+  // Higher sort orders are drawn later; among equals, later in the hierarchy is drawn later.
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    SceneObject& root = (*it)->Object();
+    SceneObject* topmost = nullptr;
+    FindTopmost(root, root, screen, topmost);
+    if (topmost) return topmost;
+  }
+  return {};
+}
+
+std::optional<Rect> UiSystem::ScreenRectOf(const SceneObject& object) {
+  const RectTransform* rect = object.GetComponent<RectTransform>();
+  if (!rect) return std::nullopt;
+  return rect->ScreenRect();
+}
+
+InputField* UiSystem::Focused() const { return As<InputField>(focused_); }
+
+void UiSystem::SetFocus(InputField* field) { focused_ = field; }
+
+PointerEventData UiSystem::EventData(const Engine& engine, Vec2 position, Vec2 delta) const {
+  return {position, delta, pressPosition_, Raycast(engine, position)};
+}
+
+void UiSystem::Route(Engine& engine) {
+  if (!typed_.empty()) {
+    std::string typed;
+    typed.swap(typed_);
+    if (InputField* field = Focused(); field && field->IsInteractable()) field->Type(typed);
+  }
+
+  const Input& input = engine.GetInput();
+  if (input.PointerPressed()) {
+    pressPosition_ = input.PointerPosition();
+    Press(engine, EventData(engine, input.PointerPosition(), input.PointerDelta()));
+  } else if (input.PointerReleased()) {
+    Release(engine, EventData(engine, input.PointerPosition(), input.PointerDelta()));
+  } else if (input.PointerHeld() && tracking_) {
+    Hold(EventData(engine, input.PointerPosition(), input.PointerDelta()));
+  }
+}
+
+void UiSystem::Press(Engine&, const PointerEventData& data) {
+  tracking_ = true;
+  dragging_ = false;
+  Component* handler = FindHandler<PointerHandler>(data.hit.Get());
+  if (InputField* field = Focused(); field && field != handler) field->DeactivateInputField();
+  pressTarget_ = handler;
+  dragTarget_ = FindHandler<DragHandler>(data.hit.Get());
+  if (auto* h = As<PointerHandler>(pressTarget_)) h->OnPointerDown(data);
+  if (auto* d = As<DragHandler>(dragTarget_)) d->OnInitializePotentialDrag(data);
+}
+
+void UiSystem::Hold(const PointerEventData& data) {
+  if (!dragging_) {
+    if (!As<DragHandler>(dragTarget_) || (data.position - pressPosition_).Length() < kDragThreshold)
+      return;
+    dragging_ = true;
+    // The drag takes the gesture over: the pressed element is let go and will not be clicked.
+    if (pressTarget_.Get() != dragTarget_.Get()) {
+      if (auto* h = As<PointerHandler>(pressTarget_)) h->OnPointerUp(data);
+      pressTarget_ = {};
+    }
+    if (auto* d = As<DragHandler>(dragTarget_)) d->OnBeginDrag(data);
+    if (auto* d = As<DragHandler>(dragTarget_)) d->OnDrag(data);
+    return;
+  }
+  if (data.delta == Vec2{}) return;
+  if (auto* d = As<DragHandler>(dragTarget_)) d->OnDrag(data);
+}
+
+void UiSystem::Release(Engine&, const PointerEventData& data) {
+  if (!tracking_) return;
+  // Movement that came with the release counts as drag first.
+  Hold(data);
+  if (auto* h = As<PointerHandler>(pressTarget_)) {
+    h->OnPointerUp(data);
+    if (FindHandler<PointerHandler>(data.hit.Get()) == pressTarget_.Get()) {
+      if (auto* still = As<PointerHandler>(pressTarget_)) still->OnPointerClick(data);
+    }
+  }
+  if (dragging_)
+    if (auto* d = As<DragHandler>(dragTarget_)) d->OnEndDrag(data);
+  tracking_ = false;
+  dragging_ = false;
+  pressTarget_ = {};
+  dragTarget_ = {};
+}
+
+}  // namespace qt
