@@ -69,12 +69,11 @@ Voice* AudioMixer::Find(VoiceId id) {
   return nullptr;
 }
 
-const Voice* AudioMixer::Find(VoiceId id) const {
-  return const_cast<AudioMixer*>(this)->Find(id);
-}
+const Voice* AudioMixer::Find(VoiceId id) const { return const_cast<AudioMixer*>(this)->Find(id); }
 
 void AudioMixer::Stop(VoiceId id) {
-  auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+  auto it =
+      std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
   if (it != voices_.end()) voices_.erase(it);
 }
 

@@ -12,8 +12,7 @@ Camera* Camera::Main() {
   std::vector<Camera*> cameras;
   Engine::Current().FindComponents(cameras);
   for (Camera* c : cameras)
-    if (c->IsActiveAndEnabled() && !c->Object().IsDestroying() &&
-        c->Object().Tag() == "MainCamera")
+    if (c->IsActiveAndEnabled() && !c->Object().IsDestroying() && c->Object().Tag() == "MainCamera")
       return c;
   return nullptr;
 }

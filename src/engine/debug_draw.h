@@ -14,11 +14,11 @@ enum class DebugShapeKind { Line, Sphere, WireSphere, Cube, WireCube };
 
 struct DebugShape {
   DebugShapeKind kind = DebugShapeKind::Line;
-  Vec3 a;             // line start, or the centre
-  Vec3 b;             // line end, or a cube's size
-  float radius = 0;   // spheres
+  Vec3 a;            // line start, or the centre
+  Vec3 b;            // line end, or a cube's size
+  float radius = 0;  // spheres
   Color color;
-  Mat4 matrix;        // places the shape's coordinates in the world
+  Mat4 matrix;  // places the shape's coordinates in the world
 };
 
 class DebugDraw {

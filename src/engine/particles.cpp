@@ -52,8 +52,7 @@ void ParticleEmitter::Emit(int count) {
   Vec3 origin = t.Position();
   Quat rotation = t.Rotation();
   float cosSpread = std::cos(std::clamp(settings_.spreadAngle, 0.0f, 180.0f) * kDegToRad);
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < settings_.maxParticles;
-       ++i) {
+  for (int i = 0; i < count && static_cast<int>(particles_.size()) < settings_.maxParticles; ++i) {
     // A direction uniformly spread over the cap within the spread angle of local up.
     float cosTheta = 1 - Random01() * (1 - cosSpread);
     float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));

@@ -16,8 +16,8 @@ struct Particle {
   Vec3 velocity;  // world units per second
   float age = 0;
   float lifetime = 1;
-  float size = 0.1f;   // current world size, for the renderer
-  Color color;         // current colour, for the renderer
+  float size = 0.1f;  // current world size, for the renderer
+  Color color;        // current colour, for the renderer
 };
 
 class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
@@ -78,8 +78,8 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
   Settings settings_;
   std::vector<Particle> particles_;
   bool emitting_ = false;
-  float emitTime_ = 0;     // seconds into the current emission
-  float emitCarry_ = 0;    // fraction of a particle owed by `rate`
+  float emitTime_ = 0;   // seconds into the current emission
+  float emitCarry_ = 0;  // fraction of a particle owed by `rate`
   int playCount_ = 0;
   uint32_t rng_ = 1;
 };

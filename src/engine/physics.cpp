@@ -72,8 +72,7 @@ void BoxCollider::OnDebugDraw(DebugDraw& draw) {
   draw.SetColor(color);
 }
 
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
-             uint32_t layerMask) {
+bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) {
   Vec3 dir = direction.Normalized();
   if (dir == Vec3{} || maxDistance < 0 || !Engine::HasCurrent()) return false;
   Ray ray{origin, dir};

@@ -65,8 +65,10 @@ TEST_F(AudioSourceTest, ClipPlaysThroughOnceUnlessLooping) {
     bool playing;
     double time;
   } cases[] = {
-      {false, 0.9f, true, 0.9}, {false, 1.1f, false, 0},
-      {true, 0.9f, true, 0.9},  {true, 2.3f, true, 0.3},
+      {false, 0.9f, true, 0.9},
+      {false, 1.1f, false, 0},
+      {true, 0.9f, true, 0.9},
+      {true, 2.3f, true, 0.3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "loop " << c.loop << " after " << c.seconds);
@@ -146,11 +148,16 @@ TEST(AudioMixerTest, MixSumsVoicesSampleBySample) {
   mixer.Mix(out.data(), 5, 2, 1000);
   // mono samples: 0.5, -0.25, 0.125, 0.25, at half volume, on both channels
   const std::vector<float> expected = {
-      0.1f + 0.25f,  -0.2f + 0.25f,     // frame 0
-      0.3f - 0.125f, -0.4f - 0.125f,    // frame 1
-      0.5f + 0.0625f, -0.6f + 0.0625f,  // frame 2, the stereo clip's last
-      0.125f,        0.125f,            // frame 3, only the mono clip is left
-      0,             0,                 // both have ended
+      0.1f + 0.25f,
+      -0.2f + 0.25f,  // frame 0
+      0.3f - 0.125f,
+      -0.4f - 0.125f,  // frame 1
+      0.5f + 0.0625f,
+      -0.6f + 0.0625f,  // frame 2, the stereo clip's last
+      0.125f,
+      0.125f,  // frame 3, only the mono clip is left
+      0,
+      0,  // both have ended
   };
   for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], expected[i], 1e-6f) << i;
   EXPECT_TRUE(mixer.Voices().empty()) << "played-through voices end";

@@ -34,11 +34,11 @@ TEST_F(CameraTest, WorldToScreenPointProjectsThroughAnAxisAlignedCamera) {
     Vec3 world;
     Vec3 screen;
   } cases[] = {
-      {{0, 0, 10}, {500, 250, 10}},     // the forward axis lands on the centre
-      {{10, 0, 10}, {750, 250, 10}},    // half way to the right edge: x / z / aspect = 0.5
-      {{0, 5, 10}, {500, 375, 10}},     // y is up on screen
-      {{-20, -10, 10}, {0, 0, 10}},     // the bottom-left corner
-      {{8, 4, 4}, {1000, 500, 4}},      // the top-right corner, nearer
+      {{0, 0, 10}, {500, 250, 10}},   // the forward axis lands on the centre
+      {{10, 0, 10}, {750, 250, 10}},  // half way to the right edge: x / z / aspect = 0.5
+      {{0, 5, 10}, {500, 375, 10}},   // y is up on screen
+      {{-20, -10, 10}, {0, 0, 10}},   // the bottom-left corner
+      {{8, 4, 4}, {1000, 500, 4}},    // the top-right corner, nearer
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.world.x << "," << c.world.y << "," << c.world.z);
@@ -55,8 +55,7 @@ TEST_F(CameraTest, MovedAndTurnedCameraKeepsItsForwardAxisOnTheScreenCentre) {
   Vec3 forward = t.Forward();
 
   ExpectNear(camera.WorldToScreenPoint(t.Position() + forward * 7), {500, 250, 7});
-  ExpectNear(camera.WorldToScreenPoint({0, 0, 1}),
-             {500, 250, Distance(t.Position(), {0, 0, 1})});
+  ExpectNear(camera.WorldToScreenPoint({0, 0, 1}), {500, 250, Distance(t.Position(), {0, 0, 1})});
   // A point off to the camera's right lands right of centre, whatever the world axes are.
   EXPECT_GT(camera.WorldToScreenPoint(t.Position() + forward * 5 + t.Right()).x, 500);
 

@@ -50,8 +50,13 @@ TEST_F(RaycastTest, HitsTheNearestBoxWithinReach) {
       {"back from beyond", {0, 0, 20}, {0, 0, -1}, 100, "far", 9, {0, 0, 1}},
       {"onto a turned corner", {10, 0, -5}, {0, 0, 1}, 100, "turned", 5 - kCorner, {}},
       // 0.6 off centre misses an upright unit box but not one turned by 45 degrees.
-      {"turned box reaches wider", {10.6f, 0, -5}, {0, 0, 1}, 100, "turned",
-       5 - (kCorner - 0.6f), {kCorner, 0, -kCorner}},
+      {"turned box reaches wider",
+       {10.6f, 0, -5},
+       {0, 0, 1},
+       100,
+       "turned",
+       5 - (kCorner - 0.6f),
+       {kCorner, 0, -kCorner}},
       {"scaled box", {-10, 0, -5}, {0, 0, 1}, 100, "stretched", 3, {0, 0, -1}},
       {"sideways onto scaled box", {-15, 0, 1.9f}, {1, 0, 0}, 100, "stretched", 4.5f, {-1, 0, 0}},
       // A block casting down from its own centre sees past itself to the floor below.
