@@ -32,6 +32,7 @@ struct TweenId {
   uint32_t generation = 0;
   friend constexpr bool operator==(TweenId, TweenId) = default;
 };
+struct TweenAccess;
 }  // namespace detail
 
 // Handle to a tween or a sequence. Empty once the tween has completed or was killed.
@@ -48,6 +49,9 @@ class Tween {
   // Runs on real time, unaffected by the time scale.
   Tween& SetUnscaled(bool unscaled = true);
   Tween& SetDelay(float seconds);
+  // Ties the tween to a scene object: once that object is destroyed the tween stops without
+  // effect, callbacks included. Useful for sequences and delayed calls, which have no target.
+  Tween& SetLink(ObjectRef owner);
 
   bool IsActive() const;
   // Stops the tween; with `complete` it first jumps to its end and runs its callback.
@@ -157,6 +161,7 @@ class TweenSystem {
  private:
   friend class Tween;
   friend class Sequence;
+  friend struct detail::TweenAccess;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,221 @@
+// The tween makers of namespace tween, and the jump and punch shapes.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/object.h"
+#include "engine/tween.h"
+#include "engine/tween_nodes.h"
+
+namespace qt {
+
+using detail::NodeKind;
+using detail::Shape;
+using detail::TweenAccess;
+using detail::TweenId;
+using detail::TweenNode;
+using detail::ValueTarget;
+
+namespace detail {
+
+float PunchCurve(float t, int vibrations, float elasticity) {
+  if (t <= 0 || t >= 1) return 0;
+  float v = static_cast<float>(std::max(vibrations, 1));
+  float e = std::clamp(elasticity, 0.0f, 1.0f);
+  float wave = std::sin(2 * kPi * v * t);
+  if (wave < 0) wave *= e;
+  return (1 - t) * wave;
+}
+
+float JumpArc(float u, int jumps) {
+  u = std::clamp(u, 0.0f, 1.0f);
+  if (u >= 1) return 0;
+  float n = static_cast<float>(std::max(jumps, 1));
+  float s = n * u - std::floor(n * u);
+  return 4 * s * (1 - s);
+}
+
+}  // namespace detail
+
+namespace {
+
+// A value tween with its end value; null without an engine.
+TweenNode* NewValue(TweenId& id, Shape shape, int dims, const float* to, float duration) {
+  TweenNode* n = TweenAccess::NewNode(NodeKind::Value, id);
+  if (!n) return nullptr;
+  n->shape = shape;
+  n->dims = dims;
+  for (int i = 0; i < dims; ++i) n->to[i] = to[i];
+  n->length = std::max(duration, 0.0f);
+  return n;
+}
+
+Tween Generic(ObjectRef owner, Shape shape, int dims, const float* to, float duration,
+              std::function<void(float*)> get, std::function<void(const float*)> set) {
+  TweenId id;
+  if (TweenNode* n = NewValue(id, shape, dims, to, duration)) {
+    n->target = ValueTarget::Generic;
+    n->hasOwner = true;
+    n->owner = owner;
+    n->get = std::move(get);
+    n->set = std::move(set);
+  }
+  return Tween(id);
+}
+
+TweenNode* OnTransform(TweenId& id, Transform& target, ValueTarget what, Shape shape, Vec3 to,
+                       float duration) {
+  float v[3] = {to.x, to.y, to.z};
+  TweenNode* n = NewValue(id, shape, 3, v, duration);
+  if (!n) return nullptr;
+  n->target = what;
+  n->transform = &target;
+  n->hasOwner = true;
+  n->owner = &target.Object();
+  return n;
+}
+
+Tween Move(Transform& target, ValueTarget what, Vec3 to, float duration) {
+  TweenId id;
+  OnTransform(id, target, what, Shape::Lerp, to, duration);
+  return Tween(id);
+}
+
+Tween Rotate(Transform& target, ValueTarget what, Vec3 to, float duration) {
+  TweenId id;
+  if (TweenNode* n = OnTransform(id, target, what, Shape::Rotate, to, duration))
+    n->toQ = Quat::Euler(to);
+  return Tween(id);
+}
+
+Tween Jump(Transform& target, ValueTarget what, Vec3 to, float height, int jumps,
+           float duration) {
+  TweenId id;
+  if (TweenNode* n = OnTransform(id, target, what, Shape::Jump, to, duration)) {
+    n->height = height;
+    n->count = std::max(jumps, 1);
+  }
+  return Tween(id);
+}
+
+Tween Punch(Transform& target, ValueTarget what, Shape shape, Vec3 punch, float duration,
+            int vibrations, float elasticity) {
+  TweenId id;
+  if (TweenNode* n = OnTransform(id, target, what, shape, punch, duration)) {
+    n->count = std::max(vibrations, 1);
+    n->elasticity = std::clamp(elasticity, 0.0f, 1.0f);
+  }
+  return Tween(id);
+}
+
+}  // namespace
+
+namespace tween {
+
+Tween To(ObjectRef owner, std::function<float()> get, std::function<void(float)> set, float to,
+         float duration) {
+  return Generic(
+      owner, Shape::Lerp, 1, &to, duration, [g = std::move(get)](float* out) { out[0] = g(); },
+      [s = std::move(set)](const float* v) { s(v[0]); });
+}
+
+Tween To(ObjectRef owner, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
+         float duration) {
+  float v[2] = {to.x, to.y};
+  return Generic(
+      owner, Shape::Lerp, 2, v, duration,
+      [g = std::move(get)](float* out) {
+        Vec2 p = g();
+        out[0] = p.x;
+        out[1] = p.y;
+      },
+      [s = std::move(set)](const float* p) { s(Vec2{p[0], p[1]}); });
+}
+
+Tween To(ObjectRef owner, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
+         float duration) {
+  float v[3] = {to.x, to.y, to.z};
+  return Generic(
+      owner, Shape::Lerp, 3, v, duration,
+      [g = std::move(get)](float* out) {
+        Vec3 p = g();
+        out[0] = p.x;
+        out[1] = p.y;
+        out[2] = p.z;
+      },
+      [s = std::move(set)](const float* p) { s(Vec3{p[0], p[1], p[2]}); });
+}
+
+Tween To(ObjectRef owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
+         float duration) {
+  float v[4] = {to.r, to.g, to.b, to.a};
+  return Generic(
+      owner, Shape::Lerp, 4, v, duration,
+      [g = std::move(get)](float* out) {
+        Color c = g();
+        out[0] = c.r;
+        out[1] = c.g;
+        out[2] = c.b;
+        out[3] = c.a;
+      },
+      [s = std::move(set)](const float* c) { s(Color{c[0], c[1], c[2], c[3]}); });
+}
+
+Tween ToInt(ObjectRef owner, std::function<int()> get, std::function<void(int)> set, int to,
+            float duration) {
+  float v = static_cast<float>(to);
+  return Generic(
+      owner, Shape::Round, 1, &v, duration,
+      [g = std::move(get)](float* out) { out[0] = static_cast<float>(g()); },
+      [s = std::move(set)](const float* p) { s(static_cast<int>(p[0])); });
+}
+
+Tween MoveTo(Transform& target, Vec3 to, float duration) {
+  return Move(target, ValueTarget::Position, to, duration);
+}
+Tween LocalMoveTo(Transform& target, Vec3 to, float duration) {
+  return Move(target, ValueTarget::LocalPosition, to, duration);
+}
+Tween ScaleTo(Transform& target, Vec3 to, float duration) {
+  return Move(target, ValueTarget::Scale, to, duration);
+}
+Tween RotateTo(Transform& target, Vec3 to, float duration) {
+  return Rotate(target, ValueTarget::Rotation, to, duration);
+}
+Tween LocalRotateTo(Transform& target, Vec3 to, float duration) {
+  return Rotate(target, ValueTarget::LocalRotation, to, duration);
+}
+Tween JumpTo(Transform& target, Vec3 to, float height, int jumps, float duration) {
+  return Jump(target, ValueTarget::Position, to, height, jumps, duration);
+}
+Tween LocalJumpTo(Transform& target, Vec3 to, float height, int jumps, float duration) {
+  return Jump(target, ValueTarget::LocalPosition, to, height, jumps, duration);
+}
+Tween PunchPosition(Transform& target, Vec3 punch, float duration, int vibrations,
+                    float elasticity) {
+  return Punch(target, ValueTarget::LocalPosition, Shape::Punch, punch, duration, vibrations,
+               elasticity);
+}
+Tween PunchRotation(Transform& target, Vec3 punchDegrees, float duration, int vibrations,
+                    float elasticity) {
+  return Punch(target, ValueTarget::LocalRotation, Shape::PunchRotate, punchDegrees, duration,
+               vibrations, elasticity);
+}
+
+Sequence NewSequence() {
+  TweenId id;
+  if (TweenNode* n = TweenAccess::NewNode(NodeKind::Sequence, id)) n->ease = Ease::Linear;
+  return Sequence(id);
+}
+
+Tween DelayedCall(float seconds, std::function<void()> callback, bool unscaled) {
+  TweenId id;
+  if (TweenNode* n = TweenAccess::NewNode(NodeKind::Call, id)) {
+    n->length = std::max(seconds, 0.0f);
+    n->action = std::move(callback);
+    n->unscaled = unscaled;
+  }
+  return Tween(id);
+}
+
+}  // namespace tween
+}  // namespace qt
