@@ -7,6 +7,7 @@
 
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
 #include "game/common/grid.h"
 
@@ -14,7 +15,6 @@ namespace qt {
 
 class Animator;
 class Block;
-class BlockObserver;
 class Character;
 class ParticleEmitter;
 class count;

@@ -1,0 +1,106 @@
+#include "app/sim_runner.h"
+
+#include <cmath>
+
+#include "content/game_assets.h"
+#include "content/stage_scene.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "game/board/block_observer.h"
+#include "game/board/player_block_list.h"
+#include "game/player/player_move4.h"
+#include "game/progress/count.h"
+#include "platform/headless/stepper.h"
+
+namespace qt {
+namespace {
+
+constexpr Vec2 kScreen{1080, 1920};
+constexpr float kSwipeStep = 40;  // pixels per frame, five frames in all
+
+SimResult::Cell CellOf(Vec3 v) {
+  auto r = [](float c) { return static_cast<int>(RoundHalfEven(static_cast<double>(c))); };
+  return {r(v.x), r(v.y), r(v.z)};
+}
+
+Vec2 ScreenDirection(char swipe) {
+  switch (swipe) {
+    case 'F': return {0, 1};  // screen up
+    case 'B': return {0, -1};
+    case 'R': return {1, 0};
+    default: return {-1, 0};
+  }
+}
+
+void Swipe(FrameStepper& stepper, char letter) {
+  Vec2 at = kScreen * 0.5f;
+  stepper.Press(at);
+  stepper.Step();
+  for (int i = 0; i < 5; ++i) {
+    at += ScreenDirection(letter) * kSwipeStep;
+    stepper.MoveTo(at);
+    stepper.Step();
+  }
+  stepper.Release(at);
+  stepper.Step();
+}
+
+void Report(const PlayerMove4& move, Engine& engine, SimResult& out) {
+  const Transform& t = move.GetTransform();
+  out.root = CellOf(t.Position());
+  out.cubes.push_back(out.root);
+  if (const PlayerBlockList* piece = move.playerBlockList.Get())
+    for (const Ref<Block>& b : piece->blocks)
+      if (b) out.cubes.push_back(CellOf(b->GetTransform().Position()));
+  out.up = CellOf(t.Up());
+  out.forward = CellOf(t.Forward());
+  if (const count* moves = move.Trouble_Count.Get()) out.moves = moves->nam;
+  if (SceneObject* par = engine.Find("DesignMove"))
+    if (const count* c = par->GetComponent<count>()) out.par = c->nam;
+  out.goal = move.GoalHan;
+  out.cleared = move.IsSettledGoal;
+  for (GridPosition c : move.markedCells) out.markers.push_back({c.x, c.y, c.z});
+}
+
+}  // namespace
+
+bool ValidSwipes(const std::string& swipes, std::string& message) {
+  for (char c : swipes)
+    if (c != 'F' && c != 'B' && c != 'L' && c != 'R') {
+      message = std::string("unknown swipe '") + c + "' (use F, B, L and R)";
+      return false;
+    }
+  return true;
+}
+
+SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options) {
+  SimResult out;
+  LogCapture log;
+  Engine engine;
+  engine.GetInput().SetScreenSize(kScreen);
+  GameAssets assets = MakeGameAssets(engine);
+  std::string sceneName = "Stage" + std::to_string(options.stageNumber);
+  engine.RegisterScene(sceneName, [&](Engine& e) { BuildStageScene(e, stage, assets); });
+  engine.LoadSceneNow(sceneName);
+
+  FrameStepper stepper(engine, 1.0f / options.fps);
+  stepper.Step(2);
+  PlayerMove4* move = engine.Find("Player 1")->GetComponent<PlayerMove4>();
+  // A roll lasts MoveSpeed and the character's drop at most 5 * MoveSpeed more.
+  int settleLimit = static_cast<int>(std::ceil(8 * stage.moveSpeed * options.fps)) + 10;
+  for (char letter : options.swipes) {
+    if (move->GoalHan) break;
+    Swipe(stepper, letter);
+    stepper.StepUntil([&] { return !move->ismove; }, settleLimit);
+    stepper.Step();
+  }
+  if (move->GoalHan) stepper.StepSeconds(10);
+
+  Report(*move, engine, out);
+  out.frames = static_cast<long long>(engine.GetTime().frameCount);
+  out.log = log.Debug();
+  out.errors = log.Errors();
+  return out;
+}
+
+}  // namespace qt

@@ -1,0 +1,27 @@
+// What every stage scene shares: the templates the controller copies, the board's materials and
+// the counters' digit pictures. Made once per engine and kept for the run.
+#pragma once
+
+#include <vector>
+
+#include "engine/assets.h"
+#include "engine/handle.h"
+
+namespace qt {
+
+class Engine;
+
+struct BoardMaterials {
+  MaterialPtr floor, wall, unionCube, key, keyhole, goal, prohibition, piece;
+};
+
+struct GameAssets {
+  ObjectRef character;  // the character riding on the piece
+  ObjectRef marker;     // the refusal marker left on a missing floor cell
+  BoardMaterials materials;
+  std::vector<SpritePtr> digits;  // index d: digit d
+};
+
+GameAssets MakeGameAssets(Engine& engine);
+
+}  // namespace qt
