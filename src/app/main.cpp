@@ -1,0 +1,35 @@
+// The quarterturn program: without arguments it runs the game; a first argument names a tool.
+#include <cstdio>
+#include <cstring>
+
+#include "app/headless_demo.h"
+#include "app/sim_command.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);
+};
+
+// Tools join this table as they are written.
+constexpr Command kCommands[] = {
+    {"demo", [](int, char**) { return qt::RunHeadlessDemo(); }},
+    {"sim", qt::SimCommand},
+};
+
+int Usage() {
+  std::fputs("usage: quarterturn [command]\ncommands:", stderr);
+  for (const Command& c : kCommands) std::fprintf(stderr, " %s", c.name);
+  std::fputs("\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return qt::RunHeadlessDemo();
+  for (const Command& c : kCommands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+  return Usage();
+}
