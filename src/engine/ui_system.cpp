@@ -27,42 +27,35 @@ H* As(const Ref<Component>& ref) {
   return dynamic_cast<H*>(ref.Get());
 }
 
-bool IsHit(const SceneObject& object, Vec2 screen) {
-  for (const auto& c : object.Components()) {
-    const auto* g = dynamic_cast<const Graphic*>(c.get());
-    if (!g || !g->Enabled() || !g->raycastTarget) continue;
-    const RectTransform* rect = g->GetRectTransform();
-    if (rect && rect->ScreenRect().Contains(screen)) return true;
-  }
-  return false;
-}
-
-// The last hit in drawing order (parents before children, siblings in order) is the topmost.
 // Canvases nested inside are left to their own turn.
-void FindTopmost(SceneObject& object, const SceneObject& canvasRoot, Vec2 screen,
-                 SceneObject*& topmost) {
+void VisitTree(SceneObject& object, const SceneObject& canvasRoot,
+               const std::function<void(Graphic&)>& visit) {
   if (!object.ActiveSelf()) return;
   if (&object != &canvasRoot && object.GetComponent<Canvas>()) return;
-  if (IsHit(object, screen)) topmost = &object;
-  for (SceneObject* child : object.Children()) FindTopmost(*child, canvasRoot, screen, topmost);
+  for (const auto& c : object.Components())
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) visit(*g);
+  for (SceneObject* child : object.Children()) VisitTree(*child, canvasRoot, visit);
 }
 
 }  // namespace
 
-ObjectRef UiSystem::Raycast(const Engine& engine, Vec2 screen) const {
+void UiSystem::VisitInDrawOrder(const Engine& engine, const std::function<void(Graphic&)>& visit) {
   std::vector<Canvas*> canvases;
   engine.FindComponents(canvases);
   std::erase_if(canvases, [](const Canvas* c) { return !c->Enabled(); });
-  // Higher sort orders are drawn later; among equals, later in the hierarchy is drawn later.
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    SceneObject& root = (*it)->Object();
-    SceneObject* topmost = nullptr;
-    FindTopmost(root, root, screen, topmost);
-    if (topmost) return topmost;
-  }
-  return {};
+  for (Canvas* canvas : canvases) VisitTree(canvas->Object(), canvas->Object(), visit);
+}
+
+ObjectRef UiSystem::Raycast(const Engine& engine, Vec2 screen) const {
+  SceneObject* topmost = nullptr;
+  VisitInDrawOrder(engine, [&](Graphic& g) {
+    if (!g.raycastTarget) return;
+    const RectTransform* rect = g.GetRectTransform();
+    if (rect && rect->ScreenRect().Contains(screen)) topmost = &g.Object();
+  });
+  return topmost;
 }
 
 std::optional<Rect> UiSystem::ScreenRectOf(const SceneObject& object) {

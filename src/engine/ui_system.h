@@ -4,6 +4,7 @@
 // sees it unfiltered, whatever the UI did with it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ class UiSystem {
   // siblings and children above earlier ones. Only active, enabled raycast-target graphics
   // count. Empty over nothing.
   ObjectRef Raycast(const Engine& engine, Vec2 screen) const;
+
+  // Every enabled graphic on an active object of an enabled canvas, bottom first: canvases by
+  // sort order (hierarchy order among equals), each tree parents before children and siblings
+  // in order. The renderer draws in this order; Raycast takes the last hit of it.
+  static void VisitInDrawOrder(const Engine& engine, const std::function<void(Graphic&)>& visit);
 
   // The screen rectangle of a UI object (pixels, origin bottom-left), or nothing when the
   // object has no RectTransform.
