@@ -1,0 +1,12 @@
+#include "game/flow/re_start_button.h"
+
+#include "engine/engine.h"
+
+namespace qt {
+
+void ReStartButton::OnClick() {
+  Engine& engine = Object().GetEngine();
+  engine.LoadScene(engine.ActiveScene().buildIndex);
+}
+
+}  // namespace qt
