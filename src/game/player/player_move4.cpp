@@ -7,8 +7,11 @@
 #include "engine/engine.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
+#include "game/common/scene_object_extension.h"
 #include "game/player/character.h"
+#include "game/player/door.h"
 #include "game/progress/count.h"
+#include "game/progress/stage_and_mission_clear_manager.h"
 
 namespace qt {
 
@@ -20,7 +23,9 @@ void PlayerMove4::OnCreate() {
   pivot = &engine.CreateObject("Pivot").GetTransform();
   if (SceneObject* board = engine.Find("boxObsever"))
     blockObserver = board->GetComponent<BlockObserver>();
+  SAMC = SceneObjectExtension::GetComponentInParentAndChildren<StageAndMissionClearManager>(Object());
   playerBlockList = Object().GetComponent<PlayerBlockList>();
+  if (BlockObserver* board = blockObserver.Get()) door = board->Object().GetComponentInChildren<Door>();
 
   if (SceneObject* prefab = characterPrefab.Get()) {
     // Written into the template, so that every copy starts with these references.

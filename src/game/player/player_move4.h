@@ -16,7 +16,9 @@ namespace qt {
 class Animator;
 class Block;
 class Character;
+class Door;
 class ParticleEmitter;
+class StageAndMissionClearManager;
 class count;
 
 class PlayerMove4 : public ComponentOf<PlayerMove4> {
@@ -28,6 +30,7 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
   ObjectRef errorBlockPrefab;
   ObjectRef characterPrefab;
   ObjectRef CharBuf;
+  Ref<Door> door;
   ObjectRef GoalPrefab;
   Ref<ParticleEmitter> particle;
   ObjectRef ClearUI;
@@ -36,6 +39,7 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
   Vec3 touchEndPos;
   Vec3 BacktouchPos;
   int touchCount = 0;
+  Ref<StageAndMissionClearManager> SAMC;
   Ref<count> Trouble_Count;
   bool ismove = false;
   bool RockMega = false;
@@ -61,6 +65,7 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
   static void Normailze(Transform& target);
 
   bool MoveCheck(Vec3 direction);
+  bool IsGoal();
 
   void OnDebugDraw(DebugDraw& draw) override;
 
@@ -84,6 +89,12 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
   void LandingStep(const std::shared_ptr<RollRecord>& record);
   void Wobble(Vec3 direction);
   Animator* CharacterAnimator() const;
+
+  void IsGoalCheck(GridPosition vector);
+  bool GetKeyBlocks() const;
+  bool HaveKeysSide() const;
+  // The clear, once the character's jump in front of the goal has landed.
+  void GoalReached();
 
   void UnionBlockCheck();
   void UnionCheckAndSet(GridPosition vector);

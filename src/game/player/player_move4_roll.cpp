@@ -10,6 +10,7 @@
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
 #include "game/common/utility.h"
+#include "game/flow/music.h"
 #include "game/player/character.h"
 #include "game/player/player_move4.h"
 #include "game/progress/count.h"
@@ -62,7 +63,7 @@ void PlayerMove4::AcceptedRoll(Vec3 direction) {
   auto record = std::make_shared<RollRecord>();
   if (count* moves = Trouble_Count.Get()) ++moves->nam;
   LogDebug("（block）ないです");
-  // The billboard turn and the move's sound effect are told here once those parts exist.
+  if (Music* music = Music::Instance()) music->SEsound(0);
   MoveBuffer = Vec3{};
 
   // The pivot starts on the bottom edge of the leading footing cell; a piece that overhangs its
@@ -148,7 +149,7 @@ void PlayerMove4::MoveEnd() {
   Normailze(GetTransform());
   pivot->SetRotation(Quat::Identity());
   ismove = false;
-  // The goal test runs here once the goal exists.
+  IsGoal();
 }
 
 void PlayerMove4::Normailze(Transform& target) {
