@@ -111,8 +111,15 @@ Vec3 operator*(Quat q, Vec3 v) {
 float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 float Angle(Quat a, Quat b) {
-  float d = std::min(std::abs(Dot(a, b)), 1.0f);
-  return 2.0f * std::acos(d) * kRadToDeg;
+  // From the relative rotation a^-1 * b through atan2 in double precision: acos of a float dot
+  // product cannot resolve angles below about 0.04 degrees.
+  double ax = a.x, ay = a.y, az = a.z, aw = a.w, bx = b.x, by = b.y, bz = b.z, bw = b.w;
+  double w = aw * bw + ax * bx + ay * by + az * bz;
+  double x = aw * bx - bw * ax - (ay * bz - az * by);
+  double y = aw * by - bw * ay - (az * bx - ax * bz);
+  double z = aw * bz - bw * az - (ax * by - ay * bx);
+  return static_cast<float>(2.0 * std::atan2(std::sqrt(x * x + y * y + z * z), std::abs(w)) *
+                            kRadToDeg);
 }
 
 Quat Slerp(Quat a, Quat b, float t) {
@@ -188,14 +195,14 @@ Mat4 operator*(const Mat4& a, const Mat4& b) {
 }
 
 double RoundHalfEven(double c) {
+  // Compare the fraction instead of adding 0.5: the sum itself rounds (0.49999999999999994
+  // + 0.5 is 1.0, and odd integers above 2^52 plus 0.5 round up to the next even one).
   double i = std::trunc(c);
-  double f = c - i;
-  if (c >= 0) {
-    if (f != 0.5) return std::floor(c + 0.5);
-    return std::fmod(i, 2.0) == 0 ? i : i + 1;
-  }
-  if (f != -0.5) return std::ceil(c - 0.5);
-  return std::fmod(i, 2.0) == 0 ? i : i - 1;
+  double f = c - i;  // exact
+  bool odd = std::fmod(i, 2.0) != 0;
+  if (f > 0.5 || (f == 0.5 && odd)) return i + 1;
+  if (f < -0.5 || (f == -0.5 && odd)) return i - 1;
+  return i;
 }
 
 float WrapDegrees(float degrees) {
