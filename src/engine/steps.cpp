@@ -22,8 +22,10 @@ detail::WaitAwaiter WaitUntil(std::function<bool()> done) {
 }
 
 StepRunner::~StepRunner() {
-  for (auto& e : running_) e.handle.destroy();
-  for (auto& e : started_) e.handle.destroy();
+  // Entries stopped by StopAll keep an empty handle until the next Resume drops them.
+  for (auto* list : {&running_, &started_})
+    for (auto& e : *list)
+      if (e.handle) e.handle.destroy();
 }
 
 bool StepRunner::Step(Steps::Handle handle) {
