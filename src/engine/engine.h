@@ -87,6 +87,7 @@ class Engine {
   void MarkSurvivesLoads(SceneObject& object);
 
   // --- Finds (active objects of the loaded scenes, in hierarchy order) ----------------------
+  // An object whose destruction is pending is never found.
   SceneObject* Find(std::string_view name) const;
   SceneObject* FindWithTag(std::string_view tag) const;
   void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
@@ -94,7 +95,7 @@ class Engine {
   T* FindComponent() const {
     T* found = nullptr;
     VisitLoaded([&](SceneObject& o) {
-      if (!found && o.ActiveInHierarchy()) found = o.GetComponent<T>();
+      if (!found && !o.IsDestroying() && o.ActiveInHierarchy()) found = o.GetComponent<T>();
       return found == nullptr;
     });
     return found;
@@ -102,7 +103,7 @@ class Engine {
   template <class T>
   void FindComponents(std::vector<T*>& out, bool includeInactive = false) const {
     VisitLoaded([&](SceneObject& o) {
-      if (includeInactive || o.ActiveInHierarchy())
+      if (!o.IsDestroying() && (includeInactive || o.ActiveInHierarchy()))
         for (const auto& c : o.Components())
           if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
       return true;
