@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace qt {
+namespace {
+
+class Part : public ComponentOf<Part> {
+ public:
+  int number = 0;
+};
+
+// Holds every kind of reference a component keeps to others.
+class Holder : public ComponentOf<Holder> {
+ public:
+  int count = 0;
+  std::string label;
+  Ref<Part> part;
+  ObjectRef object;
+  std::vector<Ref<Part>> parts;
+  Ref<Transform> transform;
+  Ref<Holder> self;
+  // What the creation step saw.
+  Vec3 createdAt;
+  Ref<Part> partAtCreation;
+
+ protected:
+  void OnCreate() override {
+    createdAt = GetTransform().Position();
+    partAtCreation = part;
+  }
+};
+
+class TemplateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.RegisterScene(
+        "Scene", [](Engine& e) { e.CreateObject("outside").AddComponent<Part>().number = 99; });
+    engine.LoadSceneNow("Scene");
+    outside = engine.Find("outside")->GetComponent<Part>();
+
+    // root (Holder, Part 1) with children a (Part 2) and b, whose child c has Part 3.
+    root = &engine.CreateTemplate("root");
+    holder = &root->AddComponent<Holder>();
+    Part& p1 = root->AddComponent<Part>();
+    p1.number = 1;
+    SceneObject& a = engine.CreateObject("a", &root->GetTransform());
+    a.AddComponent<Part>().number = 2;
+    SceneObject& b = engine.CreateObject("b", &root->GetTransform());
+    SceneObject& c = engine.CreateObject("c", &b.GetTransform());
+    c.AddComponent<Part>().number = 3;
+    c.GetTransform().SetLocalPosition({0, 5, 0});
+
+    holder->count = 7;
+    holder->label = "prefab";
+    holder->part = a.GetComponent<Part>();
+    holder->object = &c;
+    holder->parts = {&p1, c.GetComponent<Part>(), outside, a.GetComponent<Part>()};
+    holder->transform = &b.GetTransform();
+    holder->self = holder;
+  }
+
+  Engine engine;
+  Part* outside = nullptr;
+  SceneObject* root = nullptr;
+  Holder* holder = nullptr;
+};
+
+TEST_F(TemplateTest, CopyTakesFieldValuesAndRedirectsInnerReferences) {
+  SceneObject& copy = engine.Instantiate(*root);
+  Holder& h = *copy.GetComponent<Holder>();
+  ASSERT_NE(&h, holder);
+  SceneObject& a = *copy.Children()[0];
+  SceneObject& b = *copy.Children()[1];
+  SceneObject& c = *b.Children()[0];
+
+  EXPECT_EQ(h.count, 7);
+  EXPECT_EQ(h.label, "prefab");
+  EXPECT_EQ(h.part.Get(), a.GetComponent<Part>());
+  EXPECT_EQ(h.object.Get(), &c);
+  ASSERT_EQ(h.parts.size(), 4u);
+  EXPECT_EQ(h.parts[0].Get(), copy.GetComponent<Part>());
+  EXPECT_EQ(h.parts[1].Get(), c.GetComponent<Part>());
+  EXPECT_EQ(h.parts[2].Get(), outside) << "a reference out of the template is kept";
+  EXPECT_EQ(h.parts[3].Get(), a.GetComponent<Part>());
+  EXPECT_EQ(h.transform.Get(), &b.GetTransform());
+  EXPECT_EQ(h.self.Get(), &h);
+  EXPECT_EQ(h.partAtCreation.Get(), a.GetComponent<Part>())
+      << "references are redirected before the creation step";
+  EXPECT_EQ(c.GetComponent<Part>()->number, 3);
+  EXPECT_EQ(c.GetTransform().LocalPosition(), (Vec3{0, 5, 0}));
+
+  // The template itself still points into the template.
+  EXPECT_EQ(holder->part.Get(), root->Children()[0]->GetComponent<Part>());
+  EXPECT_EQ(holder->self.Get(), holder);
+  EXPECT_FALSE(copy.IsTemplate());
+  EXPECT_EQ(engine.Find("root"), &copy) << "the copy is in the scene, the template is not";
+}
+
+TEST_F(TemplateTest, ReferencesCopiedLaterAreNotRedirected) {
+  SceneObject& copy = engine.Instantiate(*root);
+  Holder& h = *copy.GetComponent<Holder>();
+  Ref<Part> toTemplate = holder->part;  // an ordinary copy, outside any instantiation
+  EXPECT_EQ(toTemplate.Get(), holder->part.Get());
+  EXPECT_NE(toTemplate.Get(), h.part.Get());
+}
+
+TEST_F(TemplateTest, WritesIntoTheTemplateReachLaterCopiesOnly) {
+  SceneObject& before = engine.Instantiate(*root);
+  holder->count = 8;
+  holder->part = outside;
+  root->Children()[0]->GetComponent<Part>()->number = 20;
+  SceneObject& after = engine.Instantiate(*root);
+
+  EXPECT_EQ(before.GetComponent<Holder>()->count, 7);
+  EXPECT_EQ(before.Children()[0]->GetComponent<Part>()->number, 2);
+  EXPECT_EQ(before.GetComponent<Holder>()->part.Get(), before.Children()[0]->GetComponent<Part>());
+  EXPECT_EQ(after.GetComponent<Holder>()->count, 8);
+  EXPECT_EQ(after.Children()[0]->GetComponent<Part>()->number, 20);
+  EXPECT_EQ(after.GetComponent<Holder>()->part.Get(), outside);
+}
+
+TEST_F(TemplateTest, CopyOfACopyRedirectsIntoTheNewestCopy) {
+  SceneObject& first = engine.Instantiate(*root);
+  SceneObject& second = engine.Instantiate(first);
+  Holder& h = *second.GetComponent<Holder>();
+  EXPECT_EQ(h.part.Get(), second.Children()[0]->GetComponent<Part>());
+  EXPECT_EQ(h.parts[2].Get(), outside);
+  EXPECT_EQ(first.GetComponent<Holder>()->part.Get(), first.Children()[0]->GetComponent<Part>());
+}
+
+TEST_F(TemplateTest, PlacedCopyIsInPlaceForItsCreationStepAndUnderItsParent) {
+  Transform& parent = engine.CreateObject("parent").GetTransform();
+  parent.SetPosition({10, 0, 0});
+  SceneObject& copy = engine.Instantiate(*root, {1, 2, 3}, Quat::Euler(0, 90, 0), &parent);
+  Holder& h = *copy.GetComponent<Holder>();
+  EXPECT_EQ(copy.Parent(), &parent.Object());
+  EXPECT_LT(Distance(h.createdAt, Vec3{1, 2, 3}), 1e-5f);
+  EXPECT_LT(Distance(copy.GetTransform().Position(), Vec3{1, 2, 3}), 1e-5f);
+  EXPECT_LT(Angle(copy.GetTransform().Rotation(), Quat::Euler(0, 90, 0)), 1e-3f);
+}
+
+TEST_F(TemplateTest, TemplatesStayInert) {
+  // The template's components never get a step and the template is never found.
+  struct Counter : ComponentOf<Counter> {
+    int* calls = nullptr;
+    void OnCreate() override { ++*calls; }
+    void Update() override { ++*calls; }
+  };
+  int calls = 0;
+  SceneObject& t = engine.CreateTemplate("inert");
+  t.AddComponent<Counter>().calls = &calls;
+  engine.CreateObject("child", &t.GetTransform()).AddComponent<Counter>().calls = &calls;
+  engine.Frame(0.1f);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(engine.Find("inert"), nullptr);
+  EXPECT_EQ(engine.Find("child"), nullptr);
+  EXPECT_EQ(engine.FindComponent<Counter>(), nullptr);
+
+  engine.Instantiate(t);
+  EXPECT_EQ(calls, 2) << "each copied component gets its creation step";
+}
+
+}  // namespace
+}  // namespace qt
