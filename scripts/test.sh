@@ -7,10 +7,16 @@ bash scripts/setup.sh
 jobs=$(nproc)
 export NODE_PATH=/usr/share/nodejs
 
-# GoogleTest's own summary of each test program, from the log of the last ctest run.
+# GoogleTest's own summary of each test program, from the log of the last ctest run; a program
+# that crashed or hung never printed one, which is worth saying.
 summary() {
-  grep -E '^([0-9]+/[0-9]+ Test: |\[==========\] .* ran\.|\[  PASSED  \]|\[  FAILED  \]|\[  SKIPPED \])' \
-    "build/$1/Testing/Temporary/LastTest.log" | sed -E 's/^[0-9]+\/[0-9]+ Test: /-- /' || true
+  awk '
+    function close_program() { if (name != "" && !ran) print "   (stopped before its summary)" }
+    /^[0-9]+\/[0-9]+ Test: / { close_program(); name = $3; ran = 0; print "-- " name; next }
+    /^\[==========\] .* ran\./ { ran = 1; print; next }
+    /^\[  (PASSED  |FAILED  |SKIPPED )\]/ { print }
+    END { close_program() }
+  ' "build/$1/Testing/Temporary/LastTest.log"
 }
 
 for preset in native debug; do
