@@ -81,13 +81,13 @@ struct TweenSystem::Impl {
   }
 
   // 0: tied to no object; 1: tied to a live one; 2: every object it is tied to is gone.
+  // A sequence's own link, when it has one, decides alone.
   int OwnState(TweenNode& n) {
     if (n.hasOwner) {
       SceneObject* o = n.owner.Get();
-      if (!o || o->IsDestroying()) return 2;
-      if (n.kind != NodeKind::Sequence) return 1;
+      return !o || o->IsDestroying() ? 2 : 1;
     }
-    int state = n.hasOwner ? 1 : 0;
+    int state = 0;
     for (const Entry& e : n.entries) {
       TweenNode* c = Find(e.id);
       if (!c || c->killed) continue;
@@ -252,7 +252,8 @@ struct TweenSystem::Impl {
     switch (n.shape) {
       case Shape::Lerp:
       case Shape::Round:
-        for (int i = 0; i < n.dims; ++i) v[i] = atEnd ? n.to[i] : n.from[i] + (n.to[i] - n.from[i]) * u;
+        for (int i = 0; i < n.dims; ++i)
+          v[i] = atEnd ? n.to[i] : n.from[i] + (n.to[i] - n.from[i]) * u;
         if (n.shape == Shape::Round) v[0] = static_cast<float>(std::lround(v[0]));
         break;
       case Shape::Jump:
@@ -502,7 +503,8 @@ void Tween::Kill(bool complete) {
 }
 
 Sequence& Sequence::Append(Tween tween) {
-  if (TweenSystem::Impl* impl = detail::TweenAccess::Current()) impl->Insert(id_, tween.Id(), false);
+  if (TweenSystem::Impl* impl = detail::TweenAccess::Current())
+    impl->Insert(id_, tween.Id(), false);
   return *this;
 }
 

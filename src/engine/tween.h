@@ -45,6 +45,7 @@ class Tween {
   Tween& OnComplete(std::function<void()> callback);
   // Number of times to play; -1 plays without end. Each loop restarts from the beginning.
   Tween& SetLoops(int loops);
+  // No effect on a sequence, whose members keep their own eases.
   Tween& SetEase(Ease ease);
   // Runs on real time, unaffected by the time scale.
   Tween& SetUnscaled(bool unscaled = true);
@@ -54,7 +55,8 @@ class Tween {
   Tween& SetLink(ObjectRef owner);
 
   bool IsActive() const;
-  // Stops the tween; with `complete` it first jumps to its end and runs its callback.
+  // Stops the tween; with `complete` it first jumps to its end and runs its callback (on a
+  // member of a sequence, `complete` is ignored).
   void Kill(bool complete = false);
   detail::TweenId Id() const { return id_; }
 
@@ -63,7 +65,8 @@ class Tween {
 };
 
 // A tween made of other tweens on one timeline. Append places a tween after everything
-// before it; Join starts it together with the last appended one.
+// before it; Join starts it together with the last appended one. Once the sequence has started,
+// a tween appended or joined to it is not inserted and plays on its own instead.
 class Sequence : public Tween {
  public:
   Sequence() = default;
@@ -114,30 +117,27 @@ Tween PunchRotation(Transform& target, Vec3 punchDegrees, float duration, int vi
 template <class T>
 Tween ColorTo(ObjectRef owner, T& target, Color to, float duration) {
   T* t = &target;
-  return To(
-      owner, std::function<Color()>([t] { return t->GetColor(); }),
-      std::function<void(Color)>([t](Color c) { t->SetColor(c); }), to, duration);
+  return To(owner, std::function<Color()>([t] { return t->GetColor(); }),
+            std::function<void(Color)>([t](Color c) { t->SetColor(c); }), to, duration);
 }
 // Only the alpha moves; red, green and blue keep whatever they are.
 template <class T>
 Tween AlphaTo(ObjectRef owner, T& target, float to, float duration) {
   T* t = &target;
-  return To(
-      owner, std::function<float()>([t] { return t->GetColor().a; }),
-      std::function<void(float)>([t](float a) {
-        Color c = t->GetColor();
-        c.a = a;
-        t->SetColor(c);
-      }),
-      to, duration);
+  return To(owner, std::function<float()>([t] { return t->GetColor().a; }),
+            std::function<void(float)>([t](float a) {
+              Color c = t->GetColor();
+              c.a = a;
+              t->SetColor(c);
+            }),
+            to, duration);
 }
 // Anything with AnchoredPosition and SetAnchoredPosition (UI rectangles).
 template <class T>
 Tween AnchorPosTo(ObjectRef owner, T& target, Vec2 to, float duration) {
   T* t = &target;
-  return To(
-      owner, std::function<Vec2()>([t] { return t->AnchoredPosition(); }),
-      std::function<void(Vec2)>([t](Vec2 p) { t->SetAnchoredPosition(p); }), to, duration);
+  return To(owner, std::function<Vec2()>([t] { return t->AnchoredPosition(); }),
+            std::function<void(Vec2)>([t](Vec2 p) { t->SetAnchoredPosition(p); }), to, duration);
 }
 
 Sequence NewSequence();

@@ -87,8 +87,7 @@ Tween Rotate(Transform& target, ValueTarget what, Vec3 to, float duration) {
   return Tween(id);
 }
 
-Tween Jump(Transform& target, ValueTarget what, Vec3 to, float height, int jumps,
-           float duration) {
+Tween Jump(Transform& target, ValueTarget what, Vec3 to, float height, int jumps, float duration) {
   TweenId id;
   if (TweenNode* n = OnTransform(id, target, what, Shape::Jump, to, duration)) {
     n->height = height;
@@ -128,7 +127,9 @@ Tween To(ObjectRef owner, std::function<Vec2()> get, std::function<void(Vec2)> s
         out[0] = p.x;
         out[1] = p.y;
       },
-      [s = std::move(set)](const float* p) { s(Vec2{p[0], p[1]}); });
+      [s = std::move(set)](const float* p) {
+        s(Vec2{p[0], p[1]});
+      });
 }
 
 Tween To(ObjectRef owner, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
@@ -142,7 +143,9 @@ Tween To(ObjectRef owner, std::function<Vec3()> get, std::function<void(Vec3)> s
         out[1] = p.y;
         out[2] = p.z;
       },
-      [s = std::move(set)](const float* p) { s(Vec3{p[0], p[1], p[2]}); });
+      [s = std::move(set)](const float* p) {
+        s(Vec3{p[0], p[1], p[2]});
+      });
 }
 
 Tween To(ObjectRef owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
@@ -157,7 +160,9 @@ Tween To(ObjectRef owner, std::function<Color()> get, std::function<void(Color)>
         out[2] = c.b;
         out[3] = c.a;
       },
-      [s = std::move(set)](const float* c) { s(Color{c[0], c[1], c[2], c[3]}); });
+      [s = std::move(set)](const float* c) {
+        s(Color{c[0], c[1], c[2], c[3]});
+      });
 }
 
 Tween ToInt(ObjectRef owner, std::function<int()> get, std::function<void(int)> set, int to,
@@ -203,7 +208,7 @@ Tween PunchRotation(Transform& target, Vec3 punchDegrees, float duration, int vi
 
 Sequence NewSequence() {
   TweenId id;
-  if (TweenNode* n = TweenAccess::NewNode(NodeKind::Sequence, id)) n->ease = Ease::Linear;
+  TweenAccess::NewNode(NodeKind::Sequence, id);
   return Sequence(id);
 }
 

@@ -20,7 +20,14 @@ constexpr uint32_t kNoNode = std::numeric_limits<uint32_t>::max();
 
 enum class NodeKind : uint8_t { Value, Sequence, Call };
 // What a value tween writes.
-enum class ValueTarget : uint8_t { Generic, Position, LocalPosition, Rotation, LocalRotation, Scale };
+enum class ValueTarget : uint8_t {
+  Generic,
+  Position,
+  LocalPosition,
+  Rotation,
+  LocalRotation,
+  Scale
+};
 // How a value tween moves between its start and its end.
 enum class Shape : uint8_t { Lerp, Round, Jump, Punch, Rotate, PunchRotate };
 
@@ -61,8 +68,8 @@ struct TweenNode {
   std::function<void(float*)> get;
   std::function<void(const float*)> set;
   Ref<Transform> transform;
-  float height = 0;    // jump height
-  int count = 1;       // jumps, or punch vibrations
+  float height = 0;  // jump height
+  int count = 1;     // jumps, or punch vibrations
   float elasticity = 1;
 
   // Sequences.

@@ -56,9 +56,8 @@ class TweenTest : public ::testing::Test {
   // A float that a generic tween owned by `owner` moves.
   Tween Float(SceneObject& owner, float& value, float to, float duration) {
     float* v = &value;
-    return tween::To(
-        &owner, std::function<float()>([v] { return *v; }),
-        std::function<void(float)>([v](float x) { *v = x; }), to, duration);
+    return tween::To(&owner, std::function<float()>([v] { return *v; }),
+                     std::function<void(float)>([v](float x) { *v = x; }), to, duration);
   }
   double Now() const { return engine.GetTime().time; }
 };
@@ -69,10 +68,10 @@ TEST(TweenEase, EasesMatchTheirFormulas) {
     float t, expected;
   };
   const Case cases[] = {
-      {Ease::OutQuad, 0.25f, 0.4375f},   {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::Linear, 0.3f, 0.3f},        {Ease::InQuad, 0.5f, 0.25f},
-      {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::InOutQuad, 0.75f, 0.875f},
-      {Ease::OutCubic, 0.5f, 0.875f},    {Ease::OutBack, 0.0f, 0.0f},
+      {Ease::OutQuad, 0.25f, 0.4375f},  {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::Linear, 0.3f, 0.3f},       {Ease::InQuad, 0.5f, 0.25f},
+      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InOutQuad, 0.75f, 0.875f},
+      {Ease::OutCubic, 0.5f, 0.875f},   {Ease::OutBack, 0.0f, 0.0f},
       {Ease::OutBack, 1.0f, 1.0f},
   };
   for (const Case& c : cases) {
@@ -116,36 +115,59 @@ TEST(TweenShapes, ValuesAtChosenTimes) {
   };
   const std::vector<ShapeCase> cases = {
       {"world position under a moved parent",
-       [](Rig& r) { r.parent.GetTransform().SetPosition({10, 0, 0}); },
-       [](Rig& r) { return tween::MoveTo(r.T(), {12, 0, 2}, 1); },
+       [](Rig& r) {
+         r.parent.GetTransform().SetPosition({10, 0, 0});
+       },
+       [](Rig& r) {
+         return tween::MoveTo(r.T(), {12, 0, 2}, 1);
+       },
        [](Rig& r) { return V(r.T().Position()); },
        {{0.25f, {10 + 2 * e25, 0, 2 * e25}}, {0.5f, {11.5f, 0, 1.5f}}, {1, {12, 0, 2}}}},
-      {"local position", [](Rig& r) { r.parent.GetTransform().SetPosition({10, 0, 0}); },
-       [](Rig& r) { return tween::LocalMoveTo(r.T(), {4, 0, 0}, 1); },
+      {"local position",
+       [](Rig& r) {
+         r.parent.GetTransform().SetPosition({10, 0, 0});
+       },
+       [](Rig& r) {
+         return tween::LocalMoveTo(r.T(), {4, 0, 0}, 1);
+       },
        [](Rig& r) { return V(r.T().LocalPosition()); },
        {{0.25f, {4 * e25, 0, 0}}, {1, {4, 0, 0}}}},
-      {"anchored position", nullptr,
-       [](Rig& r) { return tween::AnchorPosTo(&r.object, r.rect, {-8, 4}, 1); },
-       [](Rig& r) { return std::vector<float>{r.rect.position.x, r.rect.position.y}; },
+      {"anchored position",
+       nullptr,
+       [](Rig& r) {
+         return tween::AnchorPosTo(&r.object, r.rect, {-8, 4}, 1);
+       },
+       [](Rig& r) {
+         return std::vector<float>{r.rect.position.x, r.rect.position.y};
+       },
        {{0.25f, {-8 * e25, 4 * e25}}, {0.5f, {-6, 3}}, {1, {-8, 4}}}},
-      {"uniform scale", nullptr, [](Rig& r) { return tween::ScaleTo(r.T(), 3.0f, 1); },
+      {"uniform scale",
+       nullptr,
+       [](Rig& r) { return tween::ScaleTo(r.T(), 3.0f, 1); },
        [](Rig& r) { return V(r.T().LocalScale()); },
        {{0.5f, {2.5f, 2.5f, 2.5f}}, {1, {3, 3, 3}}}},
-      {"alpha leaves red, green and blue", nullptr,
+      {"alpha leaves red, green and blue",
+       nullptr,
        [](Rig& r) { return tween::AlphaTo(&r.object, r.tint, 0, 1); },
        [](Rig& r) {
          Color c = r.tint.color;
          return std::vector<float>{c.r, c.g, c.b, c.a};
        },
        {{0.25f, {0.2f, 0.4f, 0.6f, 1 - e25}}, {1, {0.2f, 0.4f, 0.6f, 0}}}},
-      {"colour", [](Rig& r) { r.tint.color = {0, 0, 0, 0}; },
-       [](Rig& r) { return tween::ColorTo(&r.object, r.tint, {1, 0.5f, 0, 1}, 1); },
+      {"colour",
+       [](Rig& r) {
+         r.tint.color = {0, 0, 0, 0};
+       },
+       [](Rig& r) {
+         return tween::ColorTo(&r.object, r.tint, {1, 0.5f, 0, 1}, 1);
+       },
        [](Rig& r) {
          Color c = r.tint.color;
          return std::vector<float>{c.r, c.g, c.b, c.a};
        },
        {{0.5f, {e50, 0.5f * e50, 0, e50}}, {1, {1, 0.5f, 0, 1}}}},
-      {"generic float", nullptr,
+      {"generic float",
+       nullptr,
        [](Rig& r) {
          float* v = &r.number;
          return tween::To(&r.object, std::function<float()>([v] { return *v; }),
@@ -153,15 +175,18 @@ TEST(TweenShapes, ValuesAtChosenTimes) {
        },
        [](Rig& r) { return std::vector<float>{r.number}; },
        {{0.25f, {10 + 10 * e25}}, {0.5f, {17.5f}}, {1, {20}}}},
-      {"linear ease when asked", nullptr,
+      {"linear ease when asked",
+       nullptr,
        [](Rig& r) {
          float* v = &r.number;
          return tween::To(&r.object, std::function<float()>([v] { return *v; }),
                           std::function<void(float)>([v](float x) { *v = x; }), 20, 1)
              .SetEase(Ease::Linear);
        },
-       [](Rig& r) { return std::vector<float>{r.number}; }, {{0.5f, {15}}}},
-      {"whole numbers round at every update", nullptr,
+       [](Rig& r) { return std::vector<float>{r.number}; },
+       {{0.5f, {15}}}},
+      {"whole numbers round at every update",
+       nullptr,
        [](Rig& r) {
          int* v = &r.whole;
          return tween::ToInt(&r.object, std::function<int()>([v] { return *v; }),
@@ -170,40 +195,63 @@ TEST(TweenShapes, ValuesAtChosenTimes) {
        [](Rig& r) { return std::vector<float>{static_cast<float>(r.whole)}; },
        // 5 * 0.4375 = 2.19 and 5 * 0.75 = 3.75
        {{0.25f, {2}}, {0.5f, {4}}, {1, {5}}}},
-      {"rotation the short way across 0", [yaw](Rig& r) { r.T().SetRotation(yaw(10)); },
-       [](Rig& r) { return tween::RotateTo(r.T(), {0, 350, 0}, 1); }, angleTo(yaw(-5)),
+      {"rotation the short way across 0",
+       [yaw](Rig& r) { r.T().SetRotation(yaw(10)); },
+       [](Rig& r) {
+         return tween::RotateTo(r.T(), {0, 350, 0}, 1);
+       },
+       angleTo(yaw(-5)),
        {{0.5f, {0}}}},
-      {"rotation the short way beyond 180", nullptr,
-       [](Rig& r) { return tween::RotateTo(r.T(), {0, 270, 0}, 1); }, angleTo(yaw(-67.5f)),
+      {"rotation the short way beyond 180",
+       nullptr,
+       [](Rig& r) {
+         return tween::RotateTo(r.T(), {0, 270, 0}, 1);
+       },
+       angleTo(yaw(-67.5f)),
        {{0.5f, {0}}}},
       {"local rotation under a turned parent",
        [yaw](Rig& r) { r.parent.GetTransform().SetRotation(yaw(90)); },
-       [](Rig& r) { return tween::LocalRotateTo(r.T(), {0, 40, 0}, 1); },
+       [](Rig& r) {
+         return tween::LocalRotateTo(r.T(), {0, 40, 0}, 1);
+       },
        [yaw](Rig& r) {
          return std::vector<float>{Angle(r.T().LocalRotation(), yaw(30)),
                                    Angle(r.T().Rotation(), yaw(120))};
        },
        {{0.5f, {0, 0}}}},
-      {"jump: eased line plus one arc", nullptr,
-       [](Rig& r) { return tween::LocalJumpTo(r.T(), {2, 1, 4}, 1, 1, 1); },
+      {"jump: eased line plus one arc",
+       nullptr,
+       [](Rig& r) {
+         return tween::LocalJumpTo(r.T(), {2, 1, 4}, 1, 1, 1);
+       },
        [](Rig& r) { return V(r.T().LocalPosition()); },
        {{0.25f, {2 * e25, jumpY, 4 * e25}}, {0.5f, {1.5f, 1.5f, 3}}, {1, {2, 1, 4}}}},
-      {"jump: two arcs", nullptr,
-       [](Rig& r) { return tween::JumpTo(r.T(), {0, 0, 4}, 2, 2, 1); },
+      {"jump: two arcs",
+       nullptr,
+       [](Rig& r) {
+         return tween::JumpTo(r.T(), {0, 0, 4}, 2, 2, 1);
+       },
        [](Rig& r) { return V(r.T().Position()); },
        // eased 0.4375 is 7/8 through the first arc; eased 0.75 tops the second
        {{0.25f, {0, 2 * 4 * 0.875f * 0.125f, 4 * e25}}, {0.5f, {0, 2, 3}}, {1, {0, 0, 4}}}},
       {"punch position: out, back by the elasticity, home",
-       [](Rig& r) { r.T().SetLocalPosition({1, 0, 0}); },
-       [](Rig& r) { return tween::PunchPosition(r.T(), {2, 0, 0}, 1, 2, 0.5f); },
+       [](Rig& r) {
+         r.T().SetLocalPosition({1, 0, 0});
+       },
+       [](Rig& r) {
+         return tween::PunchPosition(r.T(), {2, 0, 0}, 1, 2, 0.5f);
+       },
        [](Rig& r) { return V(r.T().LocalPosition()); },
        // (1 - t) * sin(4 pi t), the negative half scaled by 0.5
        {{0.125f, {1 + 2 * 0.875f, 0, 0}},
         {0.25f, {1, 0, 0}},
         {0.375f, {1 - 2 * 0.625f * 0.5f, 0, 0}},
         {1, {1, 0, 0}}}},
-      {"punch rotation adds degrees to the start", [yaw](Rig& r) { r.T().SetLocalRotation(yaw(30)); },
-       [](Rig& r) { return tween::PunchRotation(r.T(), {0, 0, 40}, 1, 2, 1); },
+      {"punch rotation adds degrees to the start",
+       [yaw](Rig& r) { r.T().SetLocalRotation(yaw(30)); },
+       [](Rig& r) {
+         return tween::PunchRotation(r.T(), {0, 0, 40}, 1, 2, 1);
+       },
        [](Rig& r) {
          return std::vector<float>{Angle(r.T().LocalRotation(), Quat::Euler(0, 30, 40 * 0.875f)),
                                    Angle(r.T().LocalRotation(), Quat::Euler(0, 30, -40 * 0.625f)),
@@ -553,7 +601,8 @@ TEST_F(TweenTest, UnscaledTweensAndDelayedCallsFollowRealTime) {
   double realCall = -1, gameCall = -1;
   Float(o, scaled, 1, 1);
   Float(o, unscaled, 1, 1).SetUnscaled();
-  tween::DelayedCall(0.5f, [&] { realCall = engine.GetTime().unscaledTime; }, true);
+  tween::DelayedCall(
+      0.5f, [&] { realCall = engine.GetTime().unscaledTime; }, true);
   tween::DelayedCall(0.5f, [&] { gameCall = engine.GetTime().unscaledTime; });
   stepper.Step(4);  // half a second of real time, a quarter of game time
   EXPECT_NEAR(scaled, OutQuad(0.25f), 1e-5f);
