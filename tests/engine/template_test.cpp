@@ -164,5 +164,47 @@ TEST_F(TemplateTest, TemplatesStayInert) {
   EXPECT_EQ(calls, 2) << "each copied component gets its creation step";
 }
 
+// Records its steps as "object:step"; `destroyOwnObject` makes it act like a duplicate
+// singleton that removes itself in its creation step.
+class StepLog : public ComponentOf<StepLog> {
+ public:
+  std::vector<std::string>* log = nullptr;
+  bool destroyOwnObject = false;
+
+ protected:
+  void OnCreate() override {
+    Log("create");
+    if (destroyOwnObject) Object().GetEngine().Destroy(Object());
+  }
+  void OnEnable() override { Log("enable"); }
+  void Start() override { Log("start"); }
+  void Update() override { Log("update"); }
+  void OnDisable() override { Log("disable"); }
+  void OnDestroy() override { Log("destroy"); }
+
+ private:
+  void Log(const char* step) { log->push_back(Name() + ":" + step); }
+};
+
+TEST_F(TemplateTest, CopyThatDestroysItselfInCreationGetsNoLaterStep) {
+  std::vector<std::string> log;
+  SceneObject& t = engine.CreateTemplate("dup");
+  t.AddComponent<StepLog>().log = &log;  // created before the self-destroying one
+  StepLog& self = t.AddComponent<StepLog>();
+  self.log = &log;
+  self.destroyOwnObject = true;
+  t.AddComponent<StepLog>().log = &log;  // never created
+  engine.CreateObject("dup-child", &t.GetTransform()).AddComponent<StepLog>().log = &log;
+
+  ObjectRef copy = &engine.Instantiate(t);
+  EXPECT_EQ(log, (std::vector<std::string>{"dup:create", "dup:enable", "dup:create"}));
+  engine.Frame(0.1f);
+  engine.Frame(0.1f);
+  EXPECT_EQ(log, (std::vector<std::string>{"dup:create", "dup:enable", "dup:create", "dup:disable",
+                                           "dup:destroy"}))
+      << "only the component created before it is disabled and destroyed";
+  EXPECT_FALSE(copy);
+}
+
 }  // namespace
 }  // namespace qt
