@@ -8,7 +8,7 @@
 namespace qt {
 namespace {
 
-class Part : public ComponentOf<Part> {
+class Leaf : public ComponentOf<Leaf> {
  public:
   int number = 0;
 };
@@ -18,19 +18,19 @@ class Holder : public ComponentOf<Holder> {
  public:
   int count = 0;
   std::string label;
-  Ref<Part> part;
+  Ref<Leaf> leaf;
   ObjectRef object;
-  std::vector<Ref<Part>> parts;
+  std::vector<Ref<Leaf>> leaves;
   Ref<Transform> transform;
   Ref<Holder> self;
   // What the creation step saw.
   Vec3 createdAt;
-  Ref<Part> partAtCreation;
+  Ref<Leaf> leafAtCreation;
 
  protected:
   void OnCreate() override {
     createdAt = GetTransform().Position();
-    partAtCreation = part;
+    leafAtCreation = leaf;
   }
 };
 
@@ -38,33 +38,33 @@ class TemplateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine.RegisterScene(
-        "Scene", [](Engine& e) { e.CreateObject("outside").AddComponent<Part>().number = 99; });
+        "Scene", [](Engine& e) { e.CreateObject("outside").AddComponent<Leaf>().number = 99; });
     engine.LoadSceneNow("Scene");
-    outside = engine.Find("outside")->GetComponent<Part>();
+    outside = engine.Find("outside")->GetComponent<Leaf>();
 
-    // root (Holder, Part 1) with children a (Part 2) and b, whose child c has Part 3.
+    // root (Holder, Leaf 1) with children a (Leaf 2) and b, whose child c has Leaf 3.
     root = &engine.CreateTemplate("root");
     holder = &root->AddComponent<Holder>();
-    Part& p1 = root->AddComponent<Part>();
+    Leaf& p1 = root->AddComponent<Leaf>();
     p1.number = 1;
     SceneObject& a = engine.CreateObject("a", &root->GetTransform());
-    a.AddComponent<Part>().number = 2;
+    a.AddComponent<Leaf>().number = 2;
     SceneObject& b = engine.CreateObject("b", &root->GetTransform());
     SceneObject& c = engine.CreateObject("c", &b.GetTransform());
-    c.AddComponent<Part>().number = 3;
+    c.AddComponent<Leaf>().number = 3;
     c.GetTransform().SetLocalPosition({0, 5, 0});
 
     holder->count = 7;
     holder->label = "prefab";
-    holder->part = a.GetComponent<Part>();
+    holder->leaf = a.GetComponent<Leaf>();
     holder->object = &c;
-    holder->parts = {&p1, c.GetComponent<Part>(), outside, a.GetComponent<Part>()};
+    holder->leaves = {&p1, c.GetComponent<Leaf>(), outside, a.GetComponent<Leaf>()};
     holder->transform = &b.GetTransform();
     holder->self = holder;
   }
 
   Engine engine;
-  Part* outside = nullptr;
+  Leaf* outside = nullptr;
   SceneObject* root = nullptr;
   Holder* holder = nullptr;
 };
@@ -79,22 +79,22 @@ TEST_F(TemplateTest, CopyTakesFieldValuesAndRedirectsInnerReferences) {
 
   EXPECT_EQ(h.count, 7);
   EXPECT_EQ(h.label, "prefab");
-  EXPECT_EQ(h.part.Get(), a.GetComponent<Part>());
+  EXPECT_EQ(h.leaf.Get(), a.GetComponent<Leaf>());
   EXPECT_EQ(h.object.Get(), &c);
-  ASSERT_EQ(h.parts.size(), 4u);
-  EXPECT_EQ(h.parts[0].Get(), copy.GetComponent<Part>());
-  EXPECT_EQ(h.parts[1].Get(), c.GetComponent<Part>());
-  EXPECT_EQ(h.parts[2].Get(), outside) << "a reference out of the template is kept";
-  EXPECT_EQ(h.parts[3].Get(), a.GetComponent<Part>());
+  ASSERT_EQ(h.leaves.size(), 4u);
+  EXPECT_EQ(h.leaves[0].Get(), copy.GetComponent<Leaf>());
+  EXPECT_EQ(h.leaves[1].Get(), c.GetComponent<Leaf>());
+  EXPECT_EQ(h.leaves[2].Get(), outside) << "a reference out of the template is kept";
+  EXPECT_EQ(h.leaves[3].Get(), a.GetComponent<Leaf>());
   EXPECT_EQ(h.transform.Get(), &b.GetTransform());
   EXPECT_EQ(h.self.Get(), &h);
-  EXPECT_EQ(h.partAtCreation.Get(), a.GetComponent<Part>())
+  EXPECT_EQ(h.leafAtCreation.Get(), a.GetComponent<Leaf>())
       << "references are redirected before the creation step";
-  EXPECT_EQ(c.GetComponent<Part>()->number, 3);
+  EXPECT_EQ(c.GetComponent<Leaf>()->number, 3);
   EXPECT_EQ(c.GetTransform().LocalPosition(), (Vec3{0, 5, 0}));
 
   // The template itself still points into the template.
-  EXPECT_EQ(holder->part.Get(), root->Children()[0]->GetComponent<Part>());
+  EXPECT_EQ(holder->leaf.Get(), root->Children()[0]->GetComponent<Leaf>());
   EXPECT_EQ(holder->self.Get(), holder);
   EXPECT_FALSE(copy.IsTemplate());
   EXPECT_EQ(engine.Find("root"), &copy) << "the copy is in the scene, the template is not";
@@ -103,33 +103,33 @@ TEST_F(TemplateTest, CopyTakesFieldValuesAndRedirectsInnerReferences) {
 TEST_F(TemplateTest, ReferencesCopiedLaterAreNotRedirected) {
   SceneObject& copy = engine.Instantiate(*root);
   Holder& h = *copy.GetComponent<Holder>();
-  Ref<Part> toTemplate = holder->part;  // an ordinary copy, outside any instantiation
-  EXPECT_EQ(toTemplate.Get(), holder->part.Get());
-  EXPECT_NE(toTemplate.Get(), h.part.Get());
+  Ref<Leaf> toTemplate = holder->leaf;  // an ordinary copy, outside any instantiation
+  EXPECT_EQ(toTemplate.Get(), holder->leaf.Get());
+  EXPECT_NE(toTemplate.Get(), h.leaf.Get());
 }
 
 TEST_F(TemplateTest, WritesIntoTheTemplateReachLaterCopiesOnly) {
   SceneObject& before = engine.Instantiate(*root);
   holder->count = 8;
-  holder->part = outside;
-  root->Children()[0]->GetComponent<Part>()->number = 20;
+  holder->leaf = outside;
+  root->Children()[0]->GetComponent<Leaf>()->number = 20;
   SceneObject& after = engine.Instantiate(*root);
 
   EXPECT_EQ(before.GetComponent<Holder>()->count, 7);
-  EXPECT_EQ(before.Children()[0]->GetComponent<Part>()->number, 2);
-  EXPECT_EQ(before.GetComponent<Holder>()->part.Get(), before.Children()[0]->GetComponent<Part>());
+  EXPECT_EQ(before.Children()[0]->GetComponent<Leaf>()->number, 2);
+  EXPECT_EQ(before.GetComponent<Holder>()->leaf.Get(), before.Children()[0]->GetComponent<Leaf>());
   EXPECT_EQ(after.GetComponent<Holder>()->count, 8);
-  EXPECT_EQ(after.Children()[0]->GetComponent<Part>()->number, 20);
-  EXPECT_EQ(after.GetComponent<Holder>()->part.Get(), outside);
+  EXPECT_EQ(after.Children()[0]->GetComponent<Leaf>()->number, 20);
+  EXPECT_EQ(after.GetComponent<Holder>()->leaf.Get(), outside);
 }
 
 TEST_F(TemplateTest, CopyOfACopyRedirectsIntoTheNewestCopy) {
   SceneObject& first = engine.Instantiate(*root);
   SceneObject& second = engine.Instantiate(first);
   Holder& h = *second.GetComponent<Holder>();
-  EXPECT_EQ(h.part.Get(), second.Children()[0]->GetComponent<Part>());
-  EXPECT_EQ(h.parts[2].Get(), outside);
-  EXPECT_EQ(first.GetComponent<Holder>()->part.Get(), first.Children()[0]->GetComponent<Part>());
+  EXPECT_EQ(h.leaf.Get(), second.Children()[0]->GetComponent<Leaf>());
+  EXPECT_EQ(h.leaves[2].Get(), outside);
+  EXPECT_EQ(first.GetComponent<Holder>()->leaf.Get(), first.Children()[0]->GetComponent<Leaf>());
 }
 
 TEST_F(TemplateTest, PlacedCopyIsInPlaceForItsCreationStepAndUnderItsParent) {
