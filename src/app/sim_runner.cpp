@@ -2,14 +2,18 @@
 
 #include <cmath>
 
-#include "content/game_assets.h"
-#include "content/stage_scene.h"
+#include <algorithm>
+
+#include "content/scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
 #include "game/player/player_move4.h"
+#include "game/progress/clear_ui.h"
 #include "game/progress/count.h"
+#include "game/progress/stage.h"
+#include "game/progress/stage_and_mission_clear_manager.h"
 #include "platform/headless/stepper.h"
 
 namespace qt {
@@ -62,6 +66,16 @@ void Report(const PlayerMove4& move, Engine& engine, SimResult& out) {
   for (GridPosition c : move.markedCells) out.markers.push_back({c.x, c.y, c.z});
 }
 
+// The game's scenes with this stage in place `number` of a 50-stage game; the other stage
+// scenes are never entered.
+std::shared_ptr<GameContent> OneStageGame(Engine& engine, const puzzle::Stage& stage, int number) {
+  auto content = std::make_shared<GameContent>();
+  content->assets = MakeGameAssets(engine);
+  content->stages.resize(static_cast<size_t>(std::max(kStageCount, number)));
+  content->stages[static_cast<size_t>(number - 1)].stage = stage;
+  return content;
+}
+
 }  // namespace
 
 bool ValidSwipes(const std::string& swipes, std::string& message) {
@@ -76,12 +90,14 @@ bool ValidSwipes(const std::string& swipes, std::string& message) {
 SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options) {
   SimResult out;
   LogCapture log;
+  StageAndMissionClearManager::ResetClassData();
   Engine engine;
   engine.GetInput().SetScreenSize(kScreen);
-  GameAssets assets = MakeGameAssets(engine);
-  std::string sceneName = "Stage" + std::to_string(options.stageNumber);
-  engine.RegisterScene(sceneName, [&](Engine& e) { BuildStageScene(e, stage, assets); });
-  engine.LoadSceneNow(sceneName);
+  RegisterGameScenes(engine, OneStageGame(engine, stage, options.stageNumber));
+  // The progress store as after a first visit of the stage select screen, on fresh storage.
+  VisitStageSelect(engine);
+  StageAndMissionClearManager::CurStageSet(options.stageNumber);
+  engine.LoadSceneNow("Stage" + std::to_string(options.stageNumber));
 
   FrameStepper stepper(engine, 1.0f / options.fps);
   stepper.Step(2);
@@ -94,9 +110,19 @@ SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options) {
     stepper.StepUntil([&] { return !move->ismove; }, settleLimit);
     stepper.Step();
   }
-  if (move->GoalHan) stepper.StepSeconds(10);
+  if (move->GoalHan)
+    stepper.StepUntil([&] { return engine.FindComponent<ClearUI>() != nullptr; },
+                      static_cast<int>(10 * options.fps));
 
   Report(*move, engine, out);
+  out.clearScreen = engine.FindComponent<ClearUI>() != nullptr;
+  const auto& records = StageAndMissionClearManager::Stages;
+  auto index = static_cast<size_t>(options.stageNumber - 1);
+  if (index < records.size()) {
+    out.stageClear = records[index]->Stage_Clear;
+    out.missionClear = records[index]->Mission_Clear;
+  }
+  out.nextSelectOk = index + 1 < records.size() && records[index + 1]->Select_OK;
   out.frames = static_cast<long long>(engine.GetTime().frameCount);
   out.log = log.Debug();
   out.errors = log.Errors();

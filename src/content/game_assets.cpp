@@ -1,5 +1,8 @@
 #include "content/game_assets.h"
 
+#include "content/clear_screen.h"
+#include "content/flow_templates.h"
+#include "content/tones.h"
 #include <memory>
 #include <string>
 
@@ -75,6 +78,9 @@ GameAssets MakeGameAssets(Engine& engine) {
     digit->name = "Digit" + std::to_string(d);
     assets.digits.push_back(digit);
   }
+  assets.clearScreen = MakeClearScreenTemplate(engine, assets);
+  assets.music = MakeMusicTemplate(engine, MakeTones(kWorlds));
+  assets.transition = MakeTransitionTemplate(engine);
   return assets;
 }
 

@@ -16,11 +16,17 @@ struct BoardMaterials {
 };
 
 struct GameAssets {
-  ObjectRef character;  // the character riding on the piece
-  ObjectRef marker;     // the refusal marker left on a missing floor cell
+  ObjectRef character;    // the character riding on the piece
+  ObjectRef marker;       // the refusal marker left on a missing floor cell
+  ObjectRef clearScreen;  // the clear result screen
+  ObjectRef music;        // the music player
+  ObjectRef transition;   // the transition screen
   BoardMaterials materials;
   std::vector<SpritePtr> digits;  // index d: digit d
 };
+
+inline constexpr int kStagesPerWorld = 10;
+inline constexpr int kWorlds = 5;
 
 GameAssets MakeGameAssets(Engine& engine);
 

@@ -8,13 +8,13 @@
 #include "engine/mesh_renderer.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/canvas_scaler.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "content/flow_templates.h"
+#include "content/ui_kit.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
+#include "game/player/door.h"
 #include "game/player/player_move4.h"
+#include "game/progress/stage_and_mission_clear_manager.h"
 #include "game/progress/count.h"
 #include "game/progress/design_move.h"
 
@@ -81,6 +81,40 @@ SceneObject& AddBlock(Engine& engine, Transform& parent, const puzzle::StageBloc
   return o;
 }
 
+// The goal door stands at the far edge of the first goal cell: a hinge at its left side turning
+// the panel, a keyhole plate and a haze in front for stages that need a key.
+void BuildDoor(Engine& engine, Transform& board, puzzle::Cell cell, const BoardMaterials& m) {
+  SceneObject& door = engine.CreateObject("GoalDoor", &board);
+  door.GetTransform().SetPosition(ToVector(cell) + Vec3{0, 0.2f, 0.45f});
+  Door& d = door.AddComponent<Door>();
+  SceneObject& hinge = engine.CreateObject("DoorPivot", &door.GetTransform());
+  hinge.GetTransform().SetLocalPosition({-0.45f, 0, 0});
+  SceneObject& panel = engine.CreateObject("DoorPanel", &hinge.GetTransform());
+  panel.GetTransform().SetLocalPosition({0.45f, 0, 0});
+  panel.GetTransform().SetLocalScale({0.9f, 1.3f, 0.08f});
+  panel.AddComponent<MeshRenderer>(MeshKind::BevelCube, m.goal);
+  SceneObject& plate = engine.CreateObject("DoorKeyAna", &door.GetTransform());
+  plate.GetTransform().SetLocalPosition({0, 0.1f, -0.06f});
+  plate.GetTransform().SetLocalScale({0.35f, 0.35f, 0.04f});
+  plate.AddComponent<MeshRenderer>(MeshKind::Cylinder, m.keyhole);
+  SceneObject& haze = engine.CreateObject("Moyamoya", &door.GetTransform());
+  haze.GetTransform().SetLocalPosition({0, 0, -0.3f});
+  haze.GetTransform().SetLocalScale({1.1f, 1.4f, 0.3f});
+  haze.AddComponent<MeshRenderer>(MeshKind::Sphere,
+                                  std::make_shared<Material>("Haze", Color{0.7f, 0.6f, 1, 0.45f}));
+  SceneObject& sparkle = engine.CreateObject("ClearParticle", &door.GetTransform());
+  ParticleEmitter::Settings burst;
+  burst.burstCount = 40;
+  burst.lifetime = 1.2f;
+  burst.speed = 3;
+  burst.gravity = -2;
+  burst.color = {1, 0.95f, 0.4f, 1};
+  d.Clearparticle = &sparkle.AddComponent<ParticleEmitter>(burst);
+  d.DoorPivot = &hinge;
+  d.DoorKeyAna = &plate;
+  d.Moyamoya = &haze;
+}
+
 SceneObject& BuildBoard(Engine& engine, const puzzle::Stage& stage, const BoardMaterials& m) {
   SceneObject& board = engine.CreateObject("boxObsever");
   board.AddComponent<BlockObserver>();
@@ -91,6 +125,7 @@ SceneObject& BuildBoard(Engine& engine, const puzzle::Stage& stage, const BoardM
                                       : board.GetTransform();
     made.push_back(&AddBlock(engine, parent, b, m));
   }
+  if (stage.goalDoor) BuildDoor(engine, board.GetTransform(), *stage.goalDoor, m);
   return board;
 }
 
@@ -124,6 +159,10 @@ SceneObject& BuildPiece(Engine& engine, const puzzle::Stage& stage, const GameAs
   move.GoalSwich = stage.needsKey;
   move.characterPrefab = assets.character;
   move.errorBlockPrefab = assets.marker;
+  move.ClearUI = assets.clearScreen;
+  // The controller finds the progress store among its own object's parents and children.
+  engine.CreateObject("ProgressStore", &piece.GetTransform())
+      .AddComponent<StageAndMissionClearManager>();
   SceneObject& sparkle = engine.CreateObject("JoinParticle", &piece.GetTransform());
   ParticleEmitter::Settings burst;
   burst.burstCount = 16;
@@ -134,42 +173,19 @@ SceneObject& BuildPiece(Engine& engine, const puzzle::Stage& stage, const GameAs
   return piece;
 }
 
-// A three-digit counter at the top of the screen: x is the anchored centre in canvas units.
-SceneObject& BuildCounter(Engine& engine, Transform& canvas, const char* name, float x,
-                          const std::vector<SpritePtr>& digits) {
-  SceneObject& o = engine.CreateObject(name, &canvas);
-  auto& rect = o.AddComponent<RectTransform>();
-  rect.anchorMin = rect.anchorMax = {0.5f, 1};
-  rect.anchoredPosition = {x, -160};
-  rect.sizeDelta = {240, 120};
-  count& c = o.AddComponent<count>();
-  c.Number = digits;
-  Ref<Image>* places[] = {&c.Number100, &c.Number10, &c.Number1};
-  for (int i = 0; i < 3; ++i) {
-    SceneObject& digit = engine.CreateObject("Digit", &o.GetTransform());
-    auto& r = digit.AddComponent<RectTransform>();
-    r.anchoredPosition = {static_cast<float>(i - 1) * 72, 0};
-    r.sizeDelta = {70, 110};
-    *places[i] = &digit.AddComponent<Image>();
-  }
-  return o;
-}
-
 void BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets) {
-  SceneObject& canvas = engine.CreateObject("Canvas");
-  canvas.AddComponent<RectTransform>();
-  canvas.AddComponent<Canvas>();
-  auto& scaler = canvas.AddComponent<CanvasScaler>();
-  scaler.referenceResolution = {1080, 1920};
-  scaler.matchWidthOrHeight = 0.5f;
-  BuildCounter(engine, canvas.GetTransform(), "YourMove", -220, assets.digits);
-  SceneObject& par = BuildCounter(engine, canvas.GetTransform(), "DesignMove", 220, assets.digits);
-  par.AddComponent<DesignMove>().designmove = stage.par;
+  SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
+  Transform& parent = canvas.GetTransform();
+  MakeCounter(engine, "YourMove", parent, {0.5f, 1}, {-220, -160}, assets.digits);
+  count& par = MakeCounter(engine, "DesignMove", parent, {0.5f, 1}, {220, -160}, assets.digits);
+  par.Object().AddComponent<DesignMove>().designmove = stage.par;
 }
 
 }  // namespace
 
 void BuildStageScene(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets) {
+  // First, so that the music player and the transition screen exist for every later start step.
+  AddFadeAndMusicCreator(engine, assets.music, assets.transition);
   BuildCamera(engine, stage);
   SceneObject& board = BuildBoard(engine, stage, assets.materials);
   BuildPiece(engine, stage, assets, *board.GetComponent<BlockObserver>());

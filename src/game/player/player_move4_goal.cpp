@@ -48,6 +48,7 @@ bool PlayerMove4::IsGoal() {
     PlaySound(3);
     if (SceneObject* character = CharBuf.Get()) {
       Sequence jump = tween::NewSequence();
+      jump.SetLink(&Object());
       jump.Append(tween::LocalJumpTo(character->GetTransform(), GoalPosition + Vec3{0, 1, -1}, 1,
                                      1, MoveSpeed * 1.5f));
       jump.OnComplete([this] { GoalReached(); });

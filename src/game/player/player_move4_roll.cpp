@@ -93,6 +93,7 @@ void PlayerMove4::AcceptedRoll(Vec3 direction) {
   if (Animator* anim = CharacterAnimator()) anim->SetBool("JumpStart", true);
 
   Sequence roll = tween::NewSequence();
+  roll.SetLink(&Object());
   if (SceneObject* character = CharBuf.Get())
     roll.Append(tween::LocalJumpTo(character->GetTransform(), record->JumpPosition.ToVector(), 1,
                                    1, MoveSpeed));
@@ -113,6 +114,7 @@ void PlayerMove4::LandingStep(const std::shared_ptr<RollRecord>& record) {
     if (o.y <= -10) break;
   }
   Sequence drop = tween::NewSequence();
+  drop.SetLink(&Object());
   if (o != GridPosition{}) {
     if (SceneObject* character = CharBuf.Get())
       drop.Append(tween::MoveTo(character->GetTransform(), (record->JumpPosition + o).ToVector(),
@@ -135,6 +137,7 @@ void PlayerMove4::Wobble(Vec3 direction) {
   float tz = Round(-10 * direction.x);
   ismove = true;
   Sequence wobble = tween::NewSequence();
+  wobble.SetLink(&Object());
   wobble.Append(tween::RotateTo(pv, {tx, e, tz}, MoveSpeed));
   wobble.Append(tween::RotateTo(pv, {0, 0, 0}, MoveSpeed));
   wobble.OnComplete([this] { MoveEnd(); });

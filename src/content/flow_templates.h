@@ -1,0 +1,17 @@
+// Templates of the objects that outlive scene changes: the music player and the transition
+// screen, which every scene's FadeAndMusicCreator copies when they are missing.
+#pragma once
+
+#include "content/tones.h"
+#include "engine/handle.h"
+
+namespace qt {
+
+class Engine;
+
+ObjectRef MakeMusicTemplate(Engine& engine, const GameSounds& sounds);
+ObjectRef MakeTransitionTemplate(Engine& engine);
+// Adds a FadeAndMusicCreator bound to the two templates to the scene being built.
+void AddFadeAndMusicCreator(Engine& engine, ObjectRef music, ObjectRef transition);
+
+}  // namespace qt

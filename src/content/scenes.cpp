@@ -1,0 +1,135 @@
+#include "content/scenes.h"
+
+#include <cstdio>
+
+#include "content/flow_templates.h"
+#include "content/stage_scene.h"
+#include "content/ui_kit.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/flow/music.h"
+#include "game/flow/scene_change_template.h"
+#include "game/progress/stage.h"
+#include "game/progress/stage_and_mission_clear_manager.h"
+
+namespace qt {
+namespace {
+
+constexpr Color kInk{0.18f, 0.22f, 0.34f, 1};
+constexpr Color kButton{0.33f, 0.58f, 0.95f, 1};
+
+std::string TwoDigits(int n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d", n);
+  return text;
+}
+
+// Starts the menu music when the stage select screen starts.
+class MenuMusicStart : public ComponentOf<MenuMusicStart> {
+ protected:
+  void Start() override {
+    if (Music* music = Music::Instance()) music->Play_BGM(0);
+  }
+};
+
+void BuildTitle(Engine& engine, const GameContent& content) {
+  AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
+  SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
+  Transform& c = canvas.GetTransform();
+  MakeImage(engine, "Background", c, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, {0.55f, 0.78f, 1, 1});
+  Text& title = MakeLabel(engine, "Title", c, "QUARTERTURN", 120, kInk);
+  title.Object().GetComponent<RectTransform>()->anchoredPosition = {0, 300};
+  Button& start = MakeButton(engine, "StartButton", c, {0.5f, 0.5f}, {0, -400}, {560, 180},
+                             "Start", kButton);
+  auto& change = start.Object().AddComponent<SceneChangeTemplate>();
+  change.JumpSceneName = "StageSelect";
+  Ref<SceneChangeTemplate> changeRef = &change;
+  start.onClick.AddListener([changeRef] {
+    if (changeRef) changeRef->Jump();
+  });
+}
+
+void BuildStageSelect(Engine& engine, const GameContent& content) {
+  AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
+  engine.CreateObject("MenuMusic").AddComponent<MenuMusicStart>();
+  SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
+  Transform& c = canvas.GetTransform();
+  MakeImage(engine, "Background", c, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, {0.93f, 0.96f, 1, 1});
+  MakeLabel(engine, "Heading", c, "Choose a stage", 80, kInk)
+      .Object()
+      .GetComponent<RectTransform>()
+      ->anchoredPosition = {0, 850};
+
+  // The store adopts the stage buttons below it, in order.
+  SceneObject& storeObject = engine.CreateObject("StageAndMissionClearManager", &c);
+  MakeFill(storeObject);
+  auto& store = storeObject.AddComponent<StageAndMissionClearManager>();
+  Ref<StageAndMissionClearManager> storeRef = &store;
+  const int columns = 5;
+  for (int i = 0; i < static_cast<int>(content.stages.size()); ++i) {
+    float x = static_cast<float>(i % columns - columns / 2) * 190;
+    float y = 700 - static_cast<float>(i / columns) * 150;
+    Button& button = MakeButton(engine, "Stage" + TwoDigits(i + 1), storeObject.GetTransform(),
+                                {0.5f, 0.5f}, {x, y}, {170, 130}, std::to_string(i + 1), kButton);
+    Ref<Stage> stageRef = &button.Object().AddComponent<Stage>();
+    button.onClick.AddListener([stageRef] {
+      if (stageRef) stageRef->OnClick();
+    });
+    button.onClick.AddListener([storeRef] {
+      if (storeRef) storeRef->GoScene(0);
+    });
+  }
+}
+
+// A stage whose file was rejected: the reason on screen and in the log, and a way back.
+void BuildRejectedStage(Engine& engine, const GameContent& content, const std::string& error) {
+  LogError("Stage file rejected: " + error);
+  AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
+  SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
+  Transform& c = canvas.GetTransform();
+  MakeLabel(engine, "Error", c, "This stage could not be loaded:\n" + error, 40, kInk);
+  Button& home = MakeButton(engine, "GoHomeButton", c, {0.5f, 0}, {0, 300}, {400, 160}, "Home",
+                            kButton);
+  Ref<SceneChangeTemplate> change = &home.Object().AddComponent<SceneChangeTemplate>();
+  home.onClick.AddListener([change] {
+    if (change) change->GoHome();
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<GameContent> LoadGameContent(Engine& engine, const std::string& stagesDir,
+                                             int stageCount) {
+  auto content = std::make_shared<GameContent>();
+  content->assets = MakeGameAssets(engine);
+  for (int n = 1; n <= stageCount; ++n)
+    content->stages.push_back(puzzle::LoadStageFile(stagesDir + "/" + TwoDigits(n) + ".stage"));
+  return content;
+}
+
+void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
+  engine.RegisterScene("Title", [content](Engine& e) { BuildTitle(e, *content); });
+  engine.RegisterScene("StageSelect", [content](Engine& e) { BuildStageSelect(e, *content); });
+  for (size_t i = 0; i < content->stages.size(); ++i)
+    engine.RegisterScene("Stage" + std::to_string(i + 1), [content, i](Engine& e) {
+      const puzzle::StageResult& stage = content->stages[i];
+      if (stage) {
+        BuildStageScene(e, *stage.stage, content->assets);
+      } else {
+        BuildRejectedStage(e, *content, stage.error);
+      }
+    });
+}
+
+void VisitStageSelect(Engine& engine) { engine.LoadSceneNow("StageSelect"); }
+
+void EnterStage(Engine& engine, int number) {
+  StageAndMissionClearManager::CurStageSet(number);
+  if (auto* store = engine.FindComponent<StageAndMissionClearManager>()) store->GoScene(0);
+}
+
+}  // namespace qt

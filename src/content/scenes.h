@@ -1,0 +1,34 @@
+// The game's scene list: the title ("Title", index 0), the stage select screen ("StageSelect")
+// and one scene per stage file ("Stage1" ... "Stage50").
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/game_assets.h"
+#include "puzzle/stage.h"
+
+namespace qt {
+
+class Engine;
+
+inline constexpr int kStageCount = kWorlds * kStagesPerWorld;
+
+struct GameContent {
+  GameAssets assets;
+  std::vector<puzzle::StageResult> stages;  // index i: stage i + 1, parsed or rejected
+};
+
+// Makes the shared assets and reads stages/01.stage ... from `stagesDir`.
+std::shared_ptr<GameContent> LoadGameContent(Engine& engine, const std::string& stagesDir,
+                                             int stageCount = kStageCount);
+void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content);
+
+// Prepares the progress store as a visit of the stage select screen does (the saved progress is
+// read, or written fresh), then leaves the engine on that screen.
+void VisitStageSelect(Engine& engine);
+// Enters stage `number` as its stage button would, from the stage select screen.
+void EnterStage(Engine& engine, int number);
+
+}  // namespace qt

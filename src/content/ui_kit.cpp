@@ -1,0 +1,83 @@
+#include "content/ui_kit.h"
+
+#include "engine/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/progress/count.h"
+
+namespace qt {
+
+SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder, Transform* parent) {
+  SceneObject& o = engine.CreateObject(name, parent);
+  o.AddComponent<RectTransform>();
+  o.AddComponent<Canvas>().sortOrder = sortOrder;
+  auto& scaler = o.AddComponent<CanvasScaler>();
+  scaler.referenceResolution = {1080, 1920};
+  scaler.matchWidthOrHeight = 0.5f;
+  return o;
+}
+
+RectTransform& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size) {
+  auto& r = object.AddComponent<RectTransform>();
+  r.anchorMin = r.anchorMax = anchor;
+  r.anchoredPosition = offset;
+  r.sizeDelta = size;
+  return r;
+}
+
+RectTransform& MakeFill(SceneObject& object) {
+  auto& r = object.AddComponent<RectTransform>();
+  r.anchorMin = {0, 0};
+  r.anchorMax = {1, 1};
+  r.sizeDelta = {0, 0};
+  return r;
+}
+
+Image& MakeImage(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor,
+                 Vec2 offset, Vec2 size, Color color) {
+  SceneObject& o = engine.CreateObject(name, &parent);
+  MakeRect(o, anchor, offset, size);
+  Image& image = o.AddComponent<Image>();
+  image.SetColor(color);
+  return image;
+}
+
+Text& MakeLabel(Engine& engine, const std::string& name, Transform& parent, const std::string& text,
+                int fontSize, Color color) {
+  SceneObject& o = engine.CreateObject(name, &parent);
+  MakeFill(o);
+  Text& label = o.AddComponent<Text>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.alignment = TextAlignment::MiddleCenter;
+  label.SetColor(color);
+  return label;
+}
+
+Button& MakeButton(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor,
+                   Vec2 offset, Vec2 size, const std::string& label, Color color) {
+  Image& image = MakeImage(engine, name, parent, anchor, offset, size, color);
+  Button& button = image.Object().AddComponent<Button>();
+  button.targetGraphic = &image;
+  MakeLabel(engine, "Label", image.GetTransform(), label, 56, {1, 1, 1, 1});
+  return button;
+}
+
+count& MakeCounter(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor,
+                   Vec2 offset, const std::vector<SpritePtr>& digits) {
+  SceneObject& o = engine.CreateObject(name, &parent);
+  MakeRect(o, anchor, offset, {240, 120});
+  count& c = o.AddComponent<count>();
+  c.Number = digits;
+  Ref<Image>* places[] = {&c.Number100, &c.Number10, &c.Number1};
+  for (int i = 0; i < 3; ++i)
+    *places[i] = &MakeImage(engine, "Digit", o.GetTransform(), {0.5f, 0.5f},
+                            {static_cast<float>(i - 1) * 72, 0}, {70, 110}, {1, 1, 1, 1});
+  return c;
+}
+
+}  // namespace qt

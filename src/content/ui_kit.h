@@ -1,0 +1,41 @@
+// Small builders for the UI objects the scenes are made of.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/assets.h"
+
+#include "engine/math.h"
+
+namespace qt {
+
+class Button;
+class Engine;
+class Image;
+class RectTransform;
+class SceneObject;
+class Text;
+class Transform;
+class count;
+
+// A screen-space canvas scaled from a 1080 x 1920 portrait reference.
+SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder,
+                        Transform* parent = nullptr);
+// A rectangle anchored at `anchor` (0..1 of the parent), centred there plus `offset`.
+RectTransform& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size);
+// A rectangle filling its parent.
+RectTransform& MakeFill(SceneObject& object);
+Image& MakeImage(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor,
+                 Vec2 offset, Vec2 size, Color color);
+Text& MakeLabel(Engine& engine, const std::string& name, Transform& parent, const std::string& text,
+                int fontSize, Color color);
+// An image with a button on it and a centred label.
+Button& MakeButton(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor,
+                   Vec2 offset, Vec2 size, const std::string& label, Color color);
+
+// A three-digit number drawn with `digits`, the pictures of 0 to 9.
+count& MakeCounter(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor,
+                   Vec2 offset, const std::vector<SpritePtr>& digits);
+
+}  // namespace qt
