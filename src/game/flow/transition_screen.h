@@ -14,13 +14,14 @@ namespace qt {
 
 class Image;
 
-class TransitionScreen : public ComponentOf<TransitionScreen, SingletonComponent<TransitionScreen>> {
+class TransitionScreen
+    : public ComponentOf<TransitionScreen, SingletonComponent<TransitionScreen>> {
  public:
   enum class FadeType : int32_t { FadeIn = 0, FadeOut = 1 };
 
-  Ref<Image> image;                  // the overlay; enabled while a fade runs or it is covered
-  Color FadeColor{0, 0, 0, 1};       // red, green and blue the overlay ends on; alpha unused
-  float fadeDuration = 0.5f;         // seconds per fade
+  Ref<Image> image;             // the overlay; enabled while a fade runs or it is covered
+  Color FadeColor{0, 0, 0, 1};  // red, green and blue the overlay ends on; alpha unused
+  float fadeDuration = 0.5f;    // seconds per fade
   bool isFade = false;
 
   bool IsFade() const { return isFade; }
