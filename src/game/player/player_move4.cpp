@@ -67,8 +67,9 @@ Vec3 PlayerMove4::GetDirection() const {
   Camera* camera = Camera::Main();
   Vec3 r = camera ? camera->GetTransform().Rotation() * d : d;
   // The camera decides only between horizontal and vertical, with horizontal favoured by 1.2;
-  // the sign comes from the raw screen difference.
-  if (std::abs(r.y) < std::abs(1.2f * r.x)) {
+  // the sign comes from the raw screen difference. Compared as 5|y| < 6|x| in double, which is
+  // exact: 1.2f * 100 rounds above 120, and a drag of (100, 120) must go vertical.
+  if (5.0 * std::abs(double{r.y}) < 6.0 * std::abs(double{r.x})) {
     float dx = touchEndPos.x - touchStartPos.x;
     if (dx < 0) return Vec3::Left();
     if (dx > 0) return Vec3::Right();
