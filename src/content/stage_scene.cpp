@@ -74,7 +74,7 @@ SceneObject& AddBlock(Engine& engine, Transform& parent, const puzzle::StageBloc
                       const BoardMaterials& materials) {
   SceneObject& o = engine.CreateObject(NameOf(b.kind), &parent);
   o.GetTransform().SetPosition(ToVector(b.cell));
-  o.AddComponent<Block>().blockType = static_cast<BlockType>(b.kind);
+  o.AddComponent<Block>().blockType = b.kind;
   Dress(o, b, materials);
   if (b.kind == puzzle::BlockKind::Block || b.kind == puzzle::BlockKind::Union)
     o.AddComponent<BoxCollider>();

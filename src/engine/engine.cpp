@@ -224,17 +224,27 @@ void Engine::BuildScene(int index) {
 
 // --- Objects ---------------------------------------------------------------------------------
 
+// Takes a free slot of `table` (or a new one) and returns its index.
+template <class Slot>
+static uint32_t TakeSlot(std::vector<Slot>& table, std::vector<uint32_t>& free) {
+  if (!free.empty()) {
+    uint32_t index = free.back();
+    free.pop_back();
+    return index;
+  }
+  table.emplace_back();
+  BumpGeneration(table.back().generation);
+  return static_cast<uint32_t>(table.size() - 1);
+}
+
+detail::SlotId Engine::TakeComponentSlot() {
+  uint32_t index = TakeSlot(components_, freeComponents_);
+  return {index, components_[index].generation};
+}
+
 SceneObject& Engine::NewObject(std::string name, SceneObject* parent, Scene* scene,
                                bool isTemplate) {
-  uint32_t index;
-  if (!freeObjects_.empty()) {
-    index = freeObjects_.back();
-    freeObjects_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(objects_.size());
-    objects_.emplace_back();
-    BumpGeneration(objects_.back().generation);
-  }
+  uint32_t index = TakeSlot(objects_, freeObjects_);
   ObjectSlot& slot = objects_[index];
   slot.object.reset(new SceneObject());
   SceneObject& o = *slot.object;
@@ -258,20 +268,9 @@ SceneObject& Engine::NewObject(std::string name, SceneObject* parent, Scene* sce
   return o;
 }
 
-void Engine::RegisterComponent(SceneObject& owner, Component& component) {
-  if (component.id_.generation != 0) return;  // a slot was reserved for it already
-  uint32_t index;
-  if (!freeComponents_.empty()) {
-    index = freeComponents_.back();
-    freeComponents_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(components_.size());
-    components_.emplace_back();
-    BumpGeneration(components_.back().generation);
-  }
-  components_[index].component = &component;
-  component.id_ = {index, components_[index].generation};
-  (void)owner;
+void Engine::RegisterComponent(Component& component) {
+  if (component.id_.generation == 0) component.id_ = TakeComponentSlot();  // else reserved
+  components_[component.id_.index].component = &component;
 }
 
 SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
@@ -312,16 +311,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
   for (auto& [from, to] : pairs)
     for (const auto& c : from->components_) {
       if (c.get() == from->transform_) continue;
-      uint32_t index;
-      if (!freeComponents_.empty()) {
-        index = freeComponents_.back();
-        freeComponents_.pop_back();
-      } else {
-        index = static_cast<uint32_t>(components_.size());
-        components_.emplace_back();
-        BumpGeneration(components_.back().generation);
-      }
-      detail::SlotId id{index, components_[index].generation};
+      detail::SlotId id = TakeComponentSlot();
       remap.components[Key(c->id_)] = id;
       reserved.push_back(id);
     }
@@ -333,9 +323,7 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
     for (const auto& c : from->components_) {
       if (c.get() == from->transform_) continue;
       std::unique_ptr<Component> copy = c->Clone();
-      detail::SlotId id = reserved[next++];
-      components_[id.index].component = copy.get();
-      copy->id_ = id;
+      copy->id_ = reserved[next++];
       to->Attach(std::move(copy));
     }
   detail::activeRemap = outer;

@@ -136,7 +136,9 @@ class Engine {
   class Remap;
 
   SceneObject& NewObject(std::string name, SceneObject* parent, Scene* scene, bool isTemplate);
-  void RegisterComponent(SceneObject& owner, Component& component);
+  detail::SlotId TakeComponentSlot();
+  // Gives the component its slot (a new one, unless Instantiate reserved it already).
+  void RegisterComponent(Component& component);
   void ReleaseObject(SceneObject& object);
   void CopyTree(const SceneObject& from, SceneObject* parent, Scene* scene,
                 std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs);

@@ -41,7 +41,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
-  engine_->RegisterComponent(*this, c);
+  engine_->RegisterComponent(c);
   engine_->ComponentAttached(c);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/math.h"
+#include "puzzle/block_kind.h"
 
 namespace qt {
 
@@ -32,15 +33,7 @@ inline constexpr GridPosition kUp{0, 1, 0};
 inline constexpr GridPosition kDown{0, -1, 0};
 }  // namespace dir
 
-// The kind of a board block; the values are stored in scene data.
-enum class BlockType : int32_t {
-  Block = 0,
-  Union = 1,
-  Goal = 2,
-  Prohibition = 3,
-  Key = 4,
-  keyhole = 5,
-  Ghost = 6,
-};
+// The kind of a board block: the stage files' kinds, with the same names and stored values.
+using BlockType = puzzle::BlockKind;
 
 }  // namespace qt
