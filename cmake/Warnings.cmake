@@ -1,6 +1,10 @@
 # Warnings are errors in the project's own targets only.
 function(qt_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports impossible overlaps inside std::string at -O3 (a known false positive).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(EMSCRIPTEN)
     target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
   endif()
