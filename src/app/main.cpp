@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/headless_demo.h"
+#include "app/play_command.h"
 #include "app/sim_command.h"
 
 namespace {
@@ -14,6 +15,7 @@ struct Command {
 
 // Tools join this table as they are written.
 constexpr Command kCommands[] = {
+    {"play", qt::PlayCommand},
     {"demo", [](int, char**) { return qt::RunHeadlessDemo(); }},
     {"sim", qt::SimCommand},
 };
@@ -28,7 +30,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return qt::RunHeadlessDemo();
+  if (argc < 2) return qt::RunGame();
   for (const Command& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
   return Usage();

@@ -1,0 +1,232 @@
+#include "engine/font.h"
+
+#include <algorithm>
+#include <cstring>
+
+// The one place stb_truetype's implementation is compiled.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace qt {
+
+namespace embedded {
+// Generated from assets/fonts at configure time (see src/engine/CMakeLists.txt).
+extern const unsigned char kDejaVuSansSubset[];
+extern const size_t kDejaVuSansSubsetSize;
+}  // namespace embedded
+
+struct Font::Impl {
+  std::vector<uint8_t> ttf;
+  stbtt_fontinfo info{};
+  float scale = 1;  // font units to bake pixels
+};
+
+Font::Font() : impl_(std::make_unique<Impl>()) {}
+Font::~Font() = default;
+
+namespace {
+
+// Every character the interface may show: printable ASCII, Latin-1 and a few symbols.
+std::vector<uint32_t> InterfaceCharacters() {
+  std::vector<uint32_t> out;
+  for (uint32_t c = 0x20; c <= 0x7e; ++c) out.push_back(c);
+  for (uint32_t c = 0xc0; c <= 0xff; ++c) out.push_back(c);
+  for (uint32_t c : {0xd7u, 0x2026u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x21bau, 0x2605u,
+                     0x2606u, 0x2713u, 0x2715u})
+    out.push_back(c);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+struct Bitmap {
+  uint32_t codepoint;
+  int width = 0, height = 0, xoff = 0, yoff = 0;
+  unsigned char* pixels = nullptr;
+  float advance = 0;
+};
+
+}  // namespace
+
+const Font& Font::Default() {
+  static const std::unique_ptr<Font> font = [] {
+    std::vector<uint8_t> ttf(embedded::kDejaVuSansSubset,
+                             embedded::kDejaVuSansSubset + embedded::kDejaVuSansSubsetSize);
+    return Bake(std::move(ttf), InterfaceCharacters());
+  }();
+  return *font;
+}
+
+std::unique_ptr<Font> Font::Bake(std::vector<uint8_t> ttf, const std::vector<uint32_t>& codepoints,
+                                 const FontBakeDesc& desc) {
+  std::unique_ptr<Font> font(new Font());
+  Impl& impl = *font->impl_;
+  impl.ttf = std::move(ttf);
+  if (impl.ttf.empty()) return nullptr;
+  int offset = stbtt_GetFontOffsetForIndex(impl.ttf.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&impl.info, impl.ttf.data(), offset)) return nullptr;
+
+  float pixelHeight = desc.pixelHeight > 0 ? desc.pixelHeight : 48;
+  int padding = desc.padding > 0 ? desc.padding : 6;
+  int atlasWidth = desc.atlasWidth > 0 ? desc.atlasWidth : 512;
+  impl.scale = stbtt_ScaleForPixelHeight(&impl.info, pixelHeight);
+  int ascent = 0, descent = 0, lineGap = 0;
+  stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &lineGap);
+  font->pixelHeight_ = pixelHeight;
+  font->ascent_ = static_cast<float>(ascent) * impl.scale;
+  font->descent_ = static_cast<float>(descent) * impl.scale;
+  font->lineHeight_ = static_cast<float>(ascent - descent + lineGap) * impl.scale;
+  font->spread_ = static_cast<float>(padding);
+  // The field falls from the edge value to 0 over `padding` pixels outside the glyph.
+  float perPixel = static_cast<float>(kEdgeValue) / static_cast<float>(padding);
+
+  std::vector<Bitmap> bitmaps;
+  bitmaps.reserve(codepoints.size());
+  for (uint32_t cp : codepoints) {
+    if (stbtt_FindGlyphIndex(&impl.info, static_cast<int>(cp)) == 0 && cp != ' ') continue;
+    Bitmap b{cp};
+    int advance = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&impl.info, static_cast<int>(cp), &advance, &lsb);
+    b.advance = static_cast<float>(advance) * impl.scale;
+    b.pixels = stbtt_GetCodepointSDF(&impl.info, impl.scale, static_cast<int>(cp), padding,
+                                     static_cast<unsigned char>(kEdgeValue), perPixel, &b.width,
+                                     &b.height, &b.xoff, &b.yoff);
+    if (!b.pixels) b.width = b.height = 0;
+    bitmaps.push_back(b);
+  }
+
+  // Shelf packing, tallest first, with a pixel of air between glyphs.
+  std::vector<size_t> order(bitmaps.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return bitmaps[a].height != bitmaps[b].height ? bitmaps[a].height > bitmaps[b].height
+                                                  : bitmaps[a].codepoint < bitmaps[b].codepoint;
+  });
+  struct Place {
+    int x = 0, y = 0;  // top-down, from the atlas's top-left
+  };
+  std::vector<Place> places(bitmaps.size());
+  int x = 1, y = 1, shelf = 0;
+  for (size_t i : order) {
+    const Bitmap& b = bitmaps[i];
+    if (b.width == 0) continue;
+    if (x + b.width + 1 > atlasWidth) {
+      x = 1;
+      y += shelf + 1;
+      shelf = 0;
+    }
+    places[i] = {x, y};
+    x += b.width + 1;
+    shelf = std::max(shelf, b.height);
+  }
+  int atlasHeight = 64;
+  while (atlasHeight < y + shelf + 1) atlasHeight *= 2;
+
+  auto atlas = std::make_shared<Texture>();
+  atlas->name = "FontAtlas";
+  atlas->width = atlasWidth;
+  atlas->height = atlasHeight;
+  atlas->rgba.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight) * 4, 255);
+  for (size_t p = 3; p < atlas->rgba.size(); p += 4) atlas->rgba[p] = 0;
+  atlas->version = 1;
+
+  for (size_t i = 0; i < bitmaps.size(); ++i) {
+    Bitmap& b = bitmaps[i];
+    Glyph g;
+    g.codepoint = b.codepoint;
+    g.advance = b.advance;
+    if (b.width > 0) {
+      // stb's bitmaps run top-down with y down from the baseline; the atlas runs bottom-up.
+      for (int row = 0; row < b.height; ++row) {
+        int atlasRow = atlasHeight - 1 - (places[i].y + row);
+        uint8_t* dst = &atlas->rgba[(static_cast<size_t>(atlasRow) * atlasWidth +
+                                     static_cast<size_t>(places[i].x)) * 4];
+        for (int col = 0; col < b.width; ++col) dst[col * 4 + 3] = b.pixels[row * b.width + col];
+      }
+      g.box = {static_cast<float>(b.xoff), static_cast<float>(-(b.yoff + b.height)),
+               static_cast<float>(b.width), static_cast<float>(b.height)};
+      g.atlas = {static_cast<float>(places[i].x),
+                 static_cast<float>(atlasHeight - places[i].y - b.height),
+                 static_cast<float>(b.width), static_cast<float>(b.height)};
+      stbtt_FreeSDF(b.pixels, nullptr);
+    }
+    font->glyphs_.push_back(g);
+  }
+  std::sort(font->glyphs_.begin(), font->glyphs_.end(),
+            [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+  font->atlas_ = std::move(atlas);
+  font->fallback_ = nullptr;
+  auto it = std::lower_bound(font->glyphs_.begin(), font->glyphs_.end(), uint32_t{'?'},
+                             [](const Glyph& g, uint32_t cp) { return g.codepoint < cp; });
+  if (it != font->glyphs_.end() && it->codepoint == '?') font->fallback_ = &*it;
+  return font;
+}
+
+bool Font::Has(uint32_t codepoint) const {
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
+                             [](const Glyph& g, uint32_t cp) { return g.codepoint < cp; });
+  return it != glyphs_.end() && it->codepoint == codepoint;
+}
+
+const Glyph* Font::Find(uint32_t codepoint) const {
+  auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
+                             [](const Glyph& g, uint32_t cp) { return g.codepoint < cp; });
+  if (it != glyphs_.end() && it->codepoint == codepoint) return &*it;
+  return fallback_;
+}
+
+float Font::Kerning(uint32_t left, uint32_t right) const {
+  int units = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
+                                            static_cast<int>(right));
+  return static_cast<float>(units) * impl_->scale;
+}
+
+uint8_t Font::FieldAt(int x, int y) const {
+  if (!atlas_ || x < 0 || y < 0 || x >= atlas_->width || y >= atlas_->height) return 0;
+  return atlas_->rgba[(static_cast<size_t>(y) * static_cast<size_t>(atlas_->width) +
+                       static_cast<size_t>(x)) * 4 + 3];
+}
+
+float Font::MeasureLine(std::string_view utf8, float pixelSize) const {
+  float scale = pixelSize / pixelHeight_;
+  float width = 0;
+  uint32_t previous = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t cp = NextCodepoint(utf8, i);
+    const Glyph* g = Find(cp);
+    if (!g) continue;
+    if (previous) width += Kerning(previous, cp) * scale;
+    width += g->advance * scale;
+    previous = cp;
+  }
+  return width;
+}
+
+uint32_t NextCodepoint(std::string_view s, size_t& i) {
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t first = byte(i);
+  int length = first < 0x80 ? 1 : (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xe ? 3
+                                  : (first >> 3) == 0x1e ? 4 : 0;
+  if (length == 0 || i + static_cast<size_t>(length) > s.size()) {
+    ++i;
+    return 0xfffd;
+  }
+  if (length == 1) {
+    ++i;
+    return first;
+  }
+  uint32_t cp = first & (0x7f >> length);
+  for (int k = 1; k < length; ++k) {
+    uint8_t next = byte(i + static_cast<size_t>(k));
+    if ((next & 0xc0) != 0x80) {
+      ++i;
+      return 0xfffd;
+    }
+    cp = (cp << 6) | (next & 0x3f);
+  }
+  i += static_cast<size_t>(length);
+  return cp;
+}
+
+}  // namespace qt

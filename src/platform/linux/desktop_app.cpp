@@ -1,0 +1,262 @@
+#include "platform/linux/desktop_app.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+
+#include "engine/engine.h"
+#include "engine/audio.h"
+#include "engine/log.h"
+#include "engine/ui_system.h"
+#include "platform/linux/openal_mixer.h"
+#include "platform/storage/file_prefs.h"
+#include "render/gl/gl_device.h"
+#include "render/renderer.h"
+
+namespace qt {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Window {
+  GLFWwindow* handle = nullptr;
+  Engine* engine = nullptr;
+  bool buttonDown = false;
+  bool debugView = false;
+  bool screenshotKey = false;
+};
+
+// Cursor positions come in window coordinates from the top-left; the engine wants framebuffer
+// pixels from the bottom-left.
+Vec2 ToScreen(GLFWwindow* w, double x, double y) {
+  int ww = 0, wh = 0, fw = 0, fh = 0;
+  glfwGetWindowSize(w, &ww, &wh);
+  glfwGetFramebufferSize(w, &fw, &fh);
+  float sx = ww > 0 ? static_cast<float>(fw) / static_cast<float>(ww) : 1;
+  float sy = wh > 0 ? static_cast<float>(fh) / static_cast<float>(wh) : 1;
+  return {static_cast<float>(x) * sx, static_cast<float>(fh) - static_cast<float>(y) * sy};
+}
+
+Window& Of(GLFWwindow* w) { return *static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+
+void OnMouseButton(GLFWwindow* w, int button, int action, int) {
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+  Window& win = Of(w);
+  double x = 0, y = 0;
+  glfwGetCursorPos(w, &x, &y);
+  bool press = action == GLFW_PRESS;
+  win.buttonDown = press;
+  win.engine->GetInput().Queue(
+      {press ? PointerEventKind::Press : PointerEventKind::Release, ToScreen(w, x, y)});
+}
+
+void OnCursor(GLFWwindow* w, double x, double y) {
+  Window& win = Of(w);
+  // Only drags matter to the game; hovering would just fill the queue.
+  if (win.buttonDown) win.engine->GetInput().Queue({PointerEventKind::Move, ToScreen(w, x, y)});
+}
+
+void OnFramebufferSize(GLFWwindow* w, int width, int height) {
+  Input& input = Of(w).engine->GetInput();
+  input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
+  input.SetSafeArea({0, 0, static_cast<float>(width), static_cast<float>(height)});
+}
+
+void OnKey(GLFWwindow* w, int key, int, int action, int) {
+  if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
+  Window& win = Of(w);
+  if (key == GLFW_KEY_F1 && action == GLFW_PRESS) win.debugView = !win.debugView;
+  if (key == GLFW_KEY_F12 && action == GLFW_PRESS) win.screenshotKey = true;
+  if (key == GLFW_KEY_BACKSPACE) win.engine->Ui().TypeText("\b");
+  if (key == GLFW_KEY_ENTER) win.engine->Ui().TypeText("\n");
+}
+
+void OnChar(GLFWwindow* w, unsigned int codepoint) {
+  char utf8[5] = {};
+  if (codepoint < 0x80) {
+    utf8[0] = static_cast<char>(codepoint);
+  } else if (codepoint < 0x800) {
+    utf8[0] = static_cast<char>(0xc0 | (codepoint >> 6));
+    utf8[1] = static_cast<char>(0x80 | (codepoint & 0x3f));
+  } else if (codepoint < 0x10000) {
+    utf8[0] = static_cast<char>(0xe0 | (codepoint >> 12));
+    utf8[1] = static_cast<char>(0x80 | ((codepoint >> 6) & 0x3f));
+    utf8[2] = static_cast<char>(0x80 | (codepoint & 0x3f));
+  } else {
+    utf8[0] = static_cast<char>(0xf0 | (codepoint >> 18));
+    utf8[1] = static_cast<char>(0x80 | ((codepoint >> 12) & 0x3f));
+    utf8[2] = static_cast<char>(0x80 | ((codepoint >> 6) & 0x3f));
+    utf8[3] = static_cast<char>(0x80 | (codepoint & 0x3f));
+  }
+  Of(w).engine->Ui().TypeText(utf8);
+}
+
+GLFWwindow* OpenWindow(const DesktopOptions& options) {
+  glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+  glfwWindowHint(GLFW_DEPTH_BITS, 24);
+  // GLES 3 first: it speaks the shaders' own language; GL 3.3 core reads them as well.
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  GLFWwindow* w = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+  if (w) return w;
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  return glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+}
+
+bool WritePng(render::Device& device, int width, int height, const std::string& path) {
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  if (!device.ReadPixels(width, height, pixels.data())) return false;
+  // Rows come bottom-up; PNG rows run top-down.
+  stbi_flip_vertically_on_write(1);
+  return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+}
+
+void PrintBench(std::vector<double>& ms) {
+  if (ms.empty()) return;
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  double median = sorted[sorted.size() / 2];
+  if (sorted.size() % 2 == 0) median = (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+  double sum = 0;
+  for (double v : sorted) sum += v;
+  std::printf("{\"frames\": %zu, \"median_ms\": %.3f, \"mean_ms\": %.3f, \"p95_ms\": %.3f, \"worst_ms\": %.3f}\n",
+              sorted.size(), median, sum / static_cast<double>(sorted.size()),
+              sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], sorted.back());
+}
+
+}  // namespace
+
+bool DesktopAvailable() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display && *display) || (wayland && *wayland);
+}
+
+int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScene,
+               const DesktopOptions& options, const std::function<void(Engine&)>& prepare) {
+  int errorSink = AddLogSink([](LogLevel level, std::string_view line) {
+    if (level == LogLevel::Error || line.rfind("<OpenAlMixer>", 0) == 0 ||
+        line.rfind("<GlDevice>", 0) == 0)
+      std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  });
+  glfwSetErrorCallback([](int code, const char* text) {
+    std::fprintf(stderr, "quarterturn: GLFW error %d: %s\n", code, text);
+  });
+  if (!glfwInit()) {
+    std::fputs("quarterturn: no display to open a window on\n", stderr);
+    RemoveLogSink(errorSink);
+    return 1;
+  }
+  GLFWwindow* handle = OpenWindow(options);
+  if (!handle) {
+    std::fputs("quarterturn: could not open a GL window\n", stderr);
+    glfwTerminate();
+    RemoveLogSink(errorSink);
+    return 1;
+  }
+  glfwMakeContextCurrent(handle);
+  glfwSwapInterval(options.benchFrames > 0 ? 0 : 1);
+
+  int status = 0;
+  {
+    Engine engine;
+    Window win;
+    win.handle = handle;
+    win.engine = &engine;
+    win.debugView = options.debugView;
+    glfwSetWindowUserPointer(handle, &win);
+    glfwSetMouseButtonCallback(handle, OnMouseButton);
+    glfwSetCursorPosCallback(handle, OnCursor);
+    glfwSetFramebufferSizeCallback(handle, OnFramebufferSize);
+    glfwSetKeyCallback(handle, OnKey);
+    glfwSetCharCallback(handle, OnChar);
+    int fw = 0, fh = 0;
+    glfwGetFramebufferSize(handle, &fw, &fh);
+    OnFramebufferSize(handle, fw, fh);
+
+    engine.SetAudio(OpenAlMixer::Open());
+    if (options.prefsDirectory.empty()) engine.SetPrefs(std::make_unique<FilePrefs>());
+    else engine.SetPrefs(std::make_unique<FilePrefs>(options.prefsDirectory));
+
+    std::unique_ptr<render::Device> device = render::CreateGlDevice();
+    std::unique_ptr<render::Renderer> renderer;
+    if (device) renderer = std::make_unique<render::Renderer>(*device);
+    if (!renderer || !renderer->Ready()) {
+      std::fputs("quarterturn: the renderer could not start\n", stderr);
+      status = 1;
+    } else {
+      registerScenes(engine);
+      engine.LoadSceneNow(startScene);
+      if (prepare) prepare(engine);
+
+      const bool bench = options.benchFrames > 0;
+      std::vector<double> frameMs;
+      frameMs.reserve(static_cast<size_t>(std::max(options.benchFrames, 0)));
+      Clock::time_point last = Clock::now();
+      Clock::time_point next = last;
+      long long frame = 0;
+      while (!glfwWindowShouldClose(handle)) {
+        ++frame;
+        glfwPollEvents();
+        if (options.beforeFrame) options.beforeFrame(engine, frame);
+        Clock::time_point start = Clock::now();
+        float dt = bench ? 1.0f / 60.0f
+                         : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
+        last = start;
+        engine.Frame(dt);
+        glfwGetFramebufferSize(handle, &fw, &fh);
+        render::FrameDesc desc;
+        desc.width = fw;
+        desc.height = fh;
+        desc.debugView = win.debugView;
+        renderer->Render(engine, desc);
+        for (const DesktopScreenshot& shot : options.screenshots)
+          if (shot.frame == frame && !WritePng(*device, fw, fh, shot.path))
+            std::fprintf(stderr, "quarterturn: could not write %s\n", shot.path.c_str());
+        if (win.screenshotKey) {
+          win.screenshotKey = false;
+          std::string path = "quarterturn-" + std::to_string(frame) + ".png";
+          if (WritePng(*device, fw, fh, path)) std::printf("quarterturn: saved %s\n", path.c_str());
+        }
+        glfwSwapBuffers(handle);
+        if (bench) {
+          frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+          if (static_cast<int>(frameMs.size()) >= options.benchFrames) break;
+          continue;
+        }
+        if (options.maxFrames > 0 && frame >= options.maxFrames) break;
+        // Pace to the target frame rate; a late frame starts the next at once.
+        int fps = engine.GetTime().targetFrameRate > 0 ? engine.GetTime().targetFrameRate : 60;
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        Clock::time_point now = Clock::now();
+        if (next > now) std::this_thread::sleep_until(next);
+        else next = now;
+      }
+      if (bench) PrintBench(frameMs);
+    }
+    renderer.reset();
+    device.reset();
+    glfwSetWindowUserPointer(handle, nullptr);
+  }
+  glfwDestroyWindow(handle);
+  glfwTerminate();
+  RemoveLogSink(errorSink);
+  return status;
+}
+
+}  // namespace qt

@@ -1,0 +1,163 @@
+// The drawing device: buffers, textures, pipelines and passes behind small handles, each made
+// from a *Desc whose zero fields mean the defaults. The renderer speaks only this; the GL
+// backend (render/gl) draws with GLES 3 / WebGL 2 and the null backend draws nothing, so that
+// tests and headless tools link without GL.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/math.h"
+
+namespace qt::render {
+
+// A handle names a resource of one device; 0 is "none".
+struct BufferHandle {
+  uint32_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+struct TextureHandle {
+  uint32_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+struct PipelineHandle {
+  uint32_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+struct TargetHandle {
+  uint32_t id = 0;
+  explicit operator bool() const { return id != 0; }
+};
+
+enum class BufferKind { Vertex, Index };  // index buffers hold 16-bit indices
+enum class Usage { Immutable, Dynamic };
+
+struct BufferDesc {
+  BufferKind kind = BufferKind::Vertex;
+  Usage usage = Usage::Immutable;
+  const void* data = nullptr;  // may be null for a dynamic buffer
+  size_t size = 0;             // bytes
+};
+
+enum class PixelFormat { Rgba8, Depth };
+enum class Filter { Linear, Nearest, Mipmap };  // Mipmap: trilinear, with mipmaps made
+enum class Wrap { Clamp, Repeat };
+
+struct TextureDesc {
+  int width = 0;
+  int height = 0;
+  PixelFormat format = PixelFormat::Rgba8;
+  Filter filter = Filter::Linear;
+  Wrap wrap = Wrap::Clamp;
+  const void* pixels = nullptr;  // rows bottom up; null leaves the texture undefined
+  bool compareDepth = false;     // depth textures: sampled as a shadow map (sampler2DShadow)
+};
+
+// An offscreen target that renders into a depth texture (the shadow map).
+struct TargetDesc {
+  TextureHandle depth;
+};
+
+enum class AttributeType { Float, UByteNorm };
+
+struct VertexAttribute {
+  int location = -1;  // -1 ends the list
+  int components = 0;
+  AttributeType type = AttributeType::Float;
+  int offset = 0;  // bytes
+};
+
+inline constexpr int kMaxAttributes = 6;
+inline constexpr int kMaxSamplers = 4;
+inline constexpr int kMaxUniforms = 24;
+
+enum class Blend { Opaque, Alpha, Additive };
+enum class Cull { None, Back };
+enum class Primitive { Triangles, Lines };
+
+struct PipelineDesc {
+  // GLSL ES 3.00 bodies without a #version line; the backend adds the one its context needs.
+  const char* vertexSource = nullptr;
+  const char* fragmentSource = nullptr;
+  int stride = 0;  // bytes per vertex
+  VertexAttribute attributes[kMaxAttributes] = {};
+  // Sampler uniform names, bound to texture units 0, 1, ... in this order.
+  const char* samplers[kMaxSamplers] = {};
+  // Uniform names; SetUniform addresses them by their index in this list.
+  const char* uniforms[kMaxUniforms] = {};
+  Blend blend = Blend::Opaque;
+  Cull cull = Cull::None;
+  Primitive primitive = Primitive::Triangles;
+  bool depthTest = false;
+  bool depthWrite = false;
+  bool colorWrite = true;  // false for depth-only passes
+  float depthBias = 0;     // slope-scaled polygon offset, for shadow casters
+};
+
+struct PassDesc {
+  TargetHandle target;  // none: the screen
+  int width = 0, height = 0;
+  bool clearColor = false;
+  Color color{0, 0, 0, 1};
+  bool clearDepth = false;
+};
+
+struct Bindings {
+  BufferHandle vertices;
+  BufferHandle indices;  // none: Draw counts vertices
+  size_t vertexOffset = 0;  // bytes into the vertex buffer
+  TextureHandle textures[kMaxSamplers] = {};
+};
+
+enum class UniformType { Float, Vec2, Vec3, Vec4, Mat3, Mat4, Int };
+
+// What one frame cost, for tests and the benchmark.
+struct DeviceStats {
+  int passes = 0;
+  int draws = 0;
+  int64_t elements = 0;  // indices or vertices drawn
+  int bufferUploads = 0;
+  int textureUploads = 0;
+};
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  virtual BufferHandle CreateBuffer(const BufferDesc& desc) = 0;
+  // Replaces a dynamic buffer's contents (it grows as needed).
+  virtual void UpdateBuffer(BufferHandle buffer, const void* data, size_t size) = 0;
+  virtual void DestroyBuffer(BufferHandle buffer) = 0;
+
+  virtual TextureHandle CreateTexture(const TextureDesc& desc) = 0;
+  // New pixels of the same size (rows bottom up).
+  virtual void UpdateTexture(TextureHandle texture, const void* pixels) = 0;
+  virtual void DestroyTexture(TextureHandle texture) = 0;
+
+  virtual TargetHandle CreateTarget(const TargetDesc& desc) = 0;
+  virtual void DestroyTarget(TargetHandle target) = 0;
+
+  // None when the shaders do not build (the backend logs why).
+  virtual PipelineHandle CreatePipeline(const PipelineDesc& desc) = 0;
+  virtual void DestroyPipeline(PipelineHandle pipeline) = 0;
+
+  virtual void BeginPass(const PassDesc& pass) = 0;
+  virtual void ApplyPipeline(PipelineHandle pipeline) = 0;
+  virtual void ApplyBindings(const Bindings& bindings) = 0;
+  // `uniform` is an index into the applied pipeline's uniform list; `count` array elements.
+  virtual void SetUniform(int uniform, UniformType type, const float* values, int count = 1) = 0;
+  // Draws `count` indices (or vertices) from `first`.
+  virtual void Draw(int first, int count) = 0;
+  virtual void EndPass() = 0;
+
+  // Reads the screen back, rows bottom up, RGBA; false when the device cannot.
+  virtual bool ReadPixels(int width, int height, uint8_t* rgba) = 0;
+
+  const DeviceStats& Stats() const { return stats_; }
+  void ResetStats() { stats_ = {}; }
+
+ protected:
+  DeviceStats stats_;
+};
+
+}  // namespace qt::render

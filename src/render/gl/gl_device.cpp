@@ -1,0 +1,401 @@
+#include "render/gl/gl_device.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace qt::render {
+namespace {
+
+struct GlBuffer {
+  GLuint id = 0;
+  GLenum target = GL_ARRAY_BUFFER;
+  size_t capacity = 0;
+  bool dynamic = false;
+};
+
+struct GlTexture {
+  GLuint id = 0;
+  int width = 0, height = 0;
+  PixelFormat format = PixelFormat::Rgba8;
+  bool mipmaps = false;
+};
+
+struct GlTarget {
+  GLuint framebuffer = 0;
+};
+
+struct GlPipeline {
+  GLuint program = 0;
+  PipelineDesc desc;
+  GLint uniforms[kMaxUniforms];
+};
+
+// Slot tables: a handle is 1 + the slot's index; freed slots are reused.
+template <class T>
+class Slots {
+ public:
+  uint32_t Add(T value) {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (!used_[i]) {
+        items_[i] = value;
+        used_[i] = true;
+        return static_cast<uint32_t>(i + 1);
+      }
+    items_.push_back(value);
+    used_.push_back(true);
+    return static_cast<uint32_t>(items_.size());
+  }
+  T* Get(uint32_t id) {
+    return id > 0 && id <= items_.size() && used_[id - 1] ? &items_[id - 1] : nullptr;
+  }
+  void Remove(uint32_t id) {
+    if (Get(id)) used_[id - 1] = false;
+  }
+
+ private:
+  std::vector<T> items_;
+  std::vector<bool> used_;
+};
+
+class GlDevice final : public Device {
+ public:
+  explicit GlDevice(bool es) : es_(es) {
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glFrontFace(GL_CW);  // the meshes wind clockwise seen from outside (left-handed world)
+  }
+  ~GlDevice() override { glDeleteVertexArrays(1, &vao_); }
+
+  BufferHandle CreateBuffer(const BufferDesc& desc) override {
+    GlBuffer b;
+    b.target = desc.kind == BufferKind::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+    b.dynamic = desc.usage == Usage::Dynamic;
+    glGenBuffers(1, &b.id);
+    glBindBuffer(b.target, b.id);
+    glBufferData(b.target, static_cast<GLsizeiptr>(desc.size), desc.data,
+                 b.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    b.capacity = desc.size;
+    ++stats_.bufferUploads;
+    return {buffers_.Add(b)};
+  }
+
+  void UpdateBuffer(BufferHandle handle, const void* data, size_t size) override {
+    GlBuffer* b = buffers_.Get(handle.id);
+    if (!b || size == 0) return;
+    glBindBuffer(b->target, b->id);
+    if (size > b->capacity) {
+      b->capacity = size + size / 2;
+      glBufferData(b->target, static_cast<GLsizeiptr>(b->capacity), nullptr, GL_DYNAMIC_DRAW);
+    } else {
+      // Orphan the old storage so the driver need not wait for draws still reading it.
+      glBufferData(b->target, static_cast<GLsizeiptr>(b->capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(b->target, 0, static_cast<GLsizeiptr>(size), data);
+    ++stats_.bufferUploads;
+  }
+
+  void DestroyBuffer(BufferHandle handle) override {
+    if (GlBuffer* b = buffers_.Get(handle.id)) glDeleteBuffers(1, &b->id);
+    buffers_.Remove(handle.id);
+  }
+
+  TextureHandle CreateTexture(const TextureDesc& desc) override {
+    GlTexture t;
+    t.width = desc.width;
+    t.height = desc.height;
+    t.format = desc.format;
+    t.mipmaps = desc.filter == Filter::Mipmap;
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    GLint wrap = desc.wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    GLint mag = desc.filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR;
+    GLint min = desc.filter == Filter::Mipmap ? GL_LINEAR_MIPMAP_LINEAR : mag;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    if (desc.format == PixelFormat::Depth) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, desc.width, desc.height, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+      if (desc.compareDepth) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+      }
+    } else {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, desc.width, desc.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, desc.pixels);
+      if (t.mipmaps && desc.pixels) glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    ++stats_.textureUploads;
+    return {textures_.Add(t)};
+  }
+
+  void UpdateTexture(TextureHandle handle, const void* pixels) override {
+    GlTexture* t = textures_.Get(handle.id);
+    if (!t || t->format != PixelFormat::Rgba8) return;
+    glBindTexture(GL_TEXTURE_2D, t->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels);
+    if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    ++stats_.textureUploads;
+  }
+
+  void DestroyTexture(TextureHandle handle) override {
+    if (GlTexture* t = textures_.Get(handle.id)) glDeleteTextures(1, &t->id);
+    textures_.Remove(handle.id);
+  }
+
+  TargetHandle CreateTarget(const TargetDesc& desc) override {
+    GlTexture* depth = textures_.Get(desc.depth.id);
+    if (!depth) return {};
+    GlTarget t;
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth->id, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      LogError("<GlDevice>depth target incomplete: " + std::to_string(status));
+      glDeleteFramebuffers(1, &t.framebuffer);
+      return {};
+    }
+    return {targets_.Add(t)};
+  }
+
+  void DestroyTarget(TargetHandle handle) override {
+    if (GlTarget* t = targets_.Get(handle.id)) glDeleteFramebuffers(1, &t->framebuffer);
+    targets_.Remove(handle.id);
+  }
+
+  PipelineHandle CreatePipeline(const PipelineDesc& desc) override {
+    GLuint vs = Compile(GL_VERTEX_SHADER, desc.vertexSource);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, desc.fragmentSource);
+    if (!vs || !fs) {
+      if (vs) glDeleteShader(vs);
+      if (fs) glDeleteShader(fs);
+      return {};
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char info[1024] = {};
+      glGetProgramInfoLog(program, sizeof(info) - 1, nullptr, info);
+      LogError(std::string("<GlDevice>link failed: ") + info);
+      glDeleteProgram(program);
+      return {};
+    }
+    GlPipeline p;
+    p.program = program;
+    p.desc = desc;
+    glUseProgram(program);
+    for (int i = 0; i < kMaxSamplers; ++i)
+      if (desc.samplers[i]) glUniform1i(glGetUniformLocation(program, desc.samplers[i]), i);
+    for (int i = 0; i < kMaxUniforms; ++i)
+      p.uniforms[i] = desc.uniforms[i] ? glGetUniformLocation(program, desc.uniforms[i]) : -1;
+    current_ = nullptr;
+    return {pipelines_.Add(p)};
+  }
+
+  void DestroyPipeline(PipelineHandle handle) override {
+    if (GlPipeline* p = pipelines_.Get(handle.id)) glDeleteProgram(p->program);
+    pipelines_.Remove(handle.id);
+    current_ = nullptr;
+  }
+
+  void BeginPass(const PassDesc& pass) override {
+    GLuint framebuffer = 0;
+    if (GlTarget* t = targets_.Get(pass.target.id)) framebuffer = t->framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, pass.width, pass.height);
+    GLbitfield clear = 0;
+    if (pass.clearColor) {
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glClearColor(pass.color.r, pass.color.g, pass.color.b, pass.color.a);
+      clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (pass.clearDepth) {
+      glDepthMask(GL_TRUE);
+      glClearDepthf(1.0f);
+      clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear) glClear(clear);
+    current_ = nullptr;
+    ++stats_.passes;
+  }
+
+  void ApplyPipeline(PipelineHandle handle) override {
+    GlPipeline* p = pipelines_.Get(handle.id);
+    current_ = p;
+    if (!p) return;
+    const PipelineDesc& d = p->desc;
+    glUseProgram(p->program);
+    if (d.blend == Blend::Opaque) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      // Straight alpha for colour; the destination's alpha stays opaque for screenshots.
+      if (d.blend == Blend::Alpha)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    }
+    if (d.cull == Cull::Back) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    if (d.depthTest) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+    GLboolean color = d.colorWrite ? GL_TRUE : GL_FALSE;
+    glColorMask(color, color, color, GL_TRUE);
+    if (d.depthBias != 0) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(d.depthBias, d.depthBias);
+    } else {
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+  }
+
+  void ApplyBindings(const Bindings& b) override {
+    if (!current_) return;
+    const PipelineDesc& d = current_->desc;
+    if (GlBuffer* v = buffers_.Get(b.vertices.id)) {
+      glBindBuffer(GL_ARRAY_BUFFER, v->id);
+      for (int i = 0; i < kMaxAttributes; ++i) {
+        const VertexAttribute& a = d.attributes[i];
+        if (a.location < 0 || a.components == 0) continue;
+        glEnableVertexAttribArray(static_cast<GLuint>(a.location));
+        const void* offset = reinterpret_cast<const void*>(b.vertexOffset + static_cast<size_t>(a.offset));
+        if (a.type == AttributeType::UByteNorm)
+          glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, GL_UNSIGNED_BYTE,
+                                GL_TRUE, d.stride, offset);
+        else
+          glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, GL_FLOAT, GL_FALSE,
+                                d.stride, offset);
+      }
+      // Locations this pipeline does not use stay off.
+      for (GLuint loc = 0; loc < 8; ++loc) {
+        bool used = false;
+        for (const VertexAttribute& a : d.attributes)
+          if (a.components > 0 && a.location == static_cast<int>(loc)) used = true;
+        if (!used) glDisableVertexAttribArray(loc);
+      }
+    }
+    indexed_ = false;
+    if (GlBuffer* i = buffers_.Get(b.indices.id)) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, i->id);
+      indexed_ = true;
+    }
+    for (int unit = 0; unit < kMaxSamplers; ++unit) {
+      if (!b.textures[unit]) continue;
+      if (GlTexture* t = textures_.Get(b.textures[unit].id)) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, t->id);
+      }
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void SetUniform(int uniform, UniformType type, const float* v, int count) override {
+    if (!current_ || uniform < 0 || uniform >= kMaxUniforms) return;
+    GLint loc = current_->uniforms[uniform];
+    if (loc < 0) return;
+    switch (type) {
+      case UniformType::Float: glUniform1fv(loc, count, v); break;
+      case UniformType::Vec2: glUniform2fv(loc, count, v); break;
+      case UniformType::Vec3: glUniform3fv(loc, count, v); break;
+      case UniformType::Vec4: glUniform4fv(loc, count, v); break;
+      case UniformType::Mat3: glUniformMatrix3fv(loc, count, GL_FALSE, v); break;
+      case UniformType::Mat4: glUniformMatrix4fv(loc, count, GL_FALSE, v); break;
+      case UniformType::Int: glUniform1i(loc, static_cast<GLint>(v[0])); break;
+    }
+  }
+
+  void Draw(int first, int count) override {
+    if (!current_ || count <= 0) return;
+    GLenum mode = current_->desc.primitive == Primitive::Lines ? GL_LINES : GL_TRIANGLES;
+    if (indexed_)
+      glDrawElements(mode, count, GL_UNSIGNED_SHORT,
+                     reinterpret_cast<const void*>(static_cast<size_t>(first) * 2));
+    else
+      glDrawArrays(mode, first, count);
+    ++stats_.draws;
+    stats_.elements += count;
+  }
+
+  void EndPass() override {}
+
+  bool ReadPixels(int width, int height, uint8_t* rgba) override {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return glGetError() == GL_NO_ERROR;
+  }
+
+ private:
+  GLuint Compile(GLenum kind, const char* body) {
+    if (!body) return 0;
+    // GLSL 3.30 accepts the ES precision statements and otherwise reads the same language.
+    const char* header = es_ ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+                             : "#version 330 core\n";
+    const char* sources[2] = {header, body};
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char info[1024] = {};
+      glGetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
+      LogError(std::string("<GlDevice>shader failed: ") + info);
+      glDeleteShader(shader);
+      return 0;
+    }
+    return shader;
+  }
+
+  bool es_;
+  GLuint vao_ = 0;
+  Slots<GlBuffer> buffers_;
+  Slots<GlTexture> textures_;
+  Slots<GlTarget> targets_;
+  Slots<GlPipeline> pipelines_;
+  GlPipeline* current_ = nullptr;
+  bool indexed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> CreateGlDevice() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version) {
+    LogError("<GlDevice>no current GL context");
+    return nullptr;
+  }
+  bool es = std::strstr(version, "OpenGL ES") != nullptr;
+#ifdef __EMSCRIPTEN__
+  es = true;  // WebGL 2 reports its own version string; it always speaks GLSL ES 3.00
+#endif
+  return std::make_unique<GlDevice>(es);
+}
+
+}  // namespace qt::render
