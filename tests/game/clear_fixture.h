@@ -43,6 +43,25 @@ using Store = StageAndMissionClearManager;
   return true;
 }
 
+// One swipe as a finger makes it from the middle of the screen: a press, five frames of
+// 40-pixel moves towards screen up (F), down (B), right (R) or left (L), a release.
+inline void Swipe(FrameStepper& stepper, char letter) {
+  Vec2 at = kScreen * 0.5f;
+  Vec2 step = letter == 'F'   ? Vec2{0, 40}
+              : letter == 'B' ? Vec2{0, -40}
+              : letter == 'R' ? Vec2{40, 0}
+                              : Vec2{-40, 0};
+  stepper.Press(at);
+  stepper.Step();
+  for (int i = 0; i < 5; ++i) {
+    at += step;
+    stepper.MoveTo(at);
+    stepper.Step();
+  }
+  stepper.Release(at);
+  stepper.Step();
+}
+
 class GameWorld {
  public:
   LogCapture log;
@@ -90,27 +109,9 @@ class GameWorld {
   PlayerMove4& Move() { return *engine.Find("Player 1")->GetComponent<PlayerMove4>(); }
   Door& GoalDoor() { return *engine.FindComponent<Door>(); }
 
-  // One swipe as a finger makes it: a press, five frames of 40-pixel moves, a release.
-  void Swipe(char letter) {
-    Vec2 at = kScreen * 0.5f;
-    Vec2 step = letter == 'F' ? Vec2{0, 40}
-                : letter == 'B' ? Vec2{0, -40}
-                : letter == 'R' ? Vec2{40, 0}
-                                : Vec2{-40, 0};
-    stepper.Press(at);
-    stepper.Step();
-    for (int i = 0; i < 5; ++i) {
-      at += step;
-      stepper.MoveTo(at);
-      stepper.Step();
-    }
-    stepper.Release(at);
-    stepper.Step();
-  }
-
   // Swipes and steps until the piece is idle again (a roll, a drop or a wobble ends).
   void SwipeAndSettle(char letter) {
-    Swipe(letter);
+    Swipe(stepper, letter);
     EXPECT_TRUE(stepper.StepUntil([&] { return !Move().ismove; }, 400)) << letter;
   }
 
@@ -118,8 +119,7 @@ class GameWorld {
   int Sounding(int id) {
     const std::string name = "se" + std::to_string(id);
     int n = 0;
-    for (const Voice& v : engine.Audio().Voices())
-      n += v.clip && v.clip->Name() == name;
+    for (const Voice& v : engine.Audio().Voices()) n += v.clip && v.clip->Name() == name;
     return n;
   }
 
@@ -142,8 +142,8 @@ class GameWorld {
     Music& music = *content->assets.music->GetComponent<Music>();
     music.audioClip.clear();
     for (int id = 0; id < 12; ++id)
-      music.audioClip.push_back(AudioClip::FromFloat("se" + std::to_string(id), 1, 100,
-                                                     std::vector<float>(3000, 0.0f)));
+      music.audioClip.push_back(
+          AudioClip::FromFloat("se" + std::to_string(id), 1, 100, std::vector<float>(3000, 0.0f)));
     RegisterGameScenes(engine, content);
     VisitStageSelect(engine);
   }
@@ -154,8 +154,7 @@ struct Layer {
   int y;
   std::string map;
 };
-inline std::string StageText(const std::vector<Layer>& layers, bool needsKey = false,
-                             int par = 5) {
+inline std::string StageText(const std::vector<Layer>& layers, bool needsKey = false, int par = 5) {
   std::string text = "par = " + std::to_string(par) + "\n";
   if (needsKey) text += "needs_key = true\n";
   for (const Layer& l : layers)

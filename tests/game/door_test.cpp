@@ -17,8 +17,8 @@ using testing_clear::StageText;
 
 // A door on the goal; a key stage also has a key cube and a keyhole.
 GameWorld& OpenStage(GameWorld& w, bool needsKey) {
-  EXPECT_TRUE(w.LoadStage(needsKey ? StageText({{0, "GH\nPk\n"}}, true)
-                                   : StageText({{0, "G\nP\n"}})));
+  EXPECT_TRUE(
+      w.LoadStage(needsKey ? StageText({{0, "GH\nPk\n"}}, true) : StageText({{0, "G\nP\n"}})));
   w.stepper.Step();  // the door's start shows or hides its key parts
   return w;
 }

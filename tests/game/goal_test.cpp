@@ -104,8 +104,8 @@ TEST(GoalKeys, RefusalsShakeTheDoorInPlaceUntilTheKeyFacesTheKeyhole) {
   // A domino of the root cube and the key cube. Rolled right it stands up at x = 2: key below,
   // root above, before the keyhole and the upper goal.
   GameWorld w;
-  ASSERT_TRUE(w.LoadStage(
-      StageText({{-1, "...\n###\n"}, {0, "G.H\nPk.\n"}, {1, "..G\n...\n"}}, true, 1)));
+  ASSERT_TRUE(
+      w.LoadStage(StageText({{-1, "...\n###\n"}, {0, "G.H\nPk.\n"}, {1, "..G\n...\n"}}, true, 1)));
   w.stepper.Step(2);
   Transform& door = w.GoalDoor().GetTransform();
   const Vec3 rest = door.LocalPosition();
@@ -175,8 +175,8 @@ TEST(GoalClear, RecordsTheClearTheMissionAndTheNextStageOnceTheJumpLands) {
     EXPECT_TRUE(w.log.Errors().empty()) << w.log.Errors().front();
 
     const bool last = c.number == c.stages;
-    std::vector<bool> cleared(static_cast<size_t>(c.stages)), missions = cleared,
-                      selectable = cleared;
+    const std::vector<bool> none(static_cast<size_t>(c.stages));
+    std::vector<bool> cleared = none, missions = none, selectable = none;
     cleared[static_cast<size_t>(c.number - 1)] = true;
     missions[static_cast<size_t>(c.number - 1)] = c.mission;
     selectable[0] = true;
