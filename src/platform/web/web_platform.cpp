@@ -1,0 +1,225 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "platform/web/frame_pacer.h"
+#include "platform/web/pointer_tracker.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_prefs.h"
+#include "render/gl/gl_device.h"
+#include "render/renderer.h"
+
+// clang-format off
+// The insets the page computes from env(safe-area-inset-*), in CSS pixels: top, right,
+// bottom, left.
+EM_JS(void, QtReadSafeArea, (float* out), {
+  const probe = document.getElementById('safe-area-probe');
+  const style = probe ? getComputedStyle(probe) : null;
+  const sides = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
+  for (let i = 0; i < 4; ++i)
+    HEAPF32[(out >> 2) + i] = style ? (parseFloat(style[sides[i]]) || 0) : 0;
+});
+
+// The canvas's rectangle on the page and the device pixel ratio: left, top, width, height,
+// ratio.
+EM_JS(void, QtReadCanvasBox, (float* out), {
+  const canvas = document.getElementById('canvas');
+  const box = canvas.getBoundingClientRect();
+  const values = [box.left, box.top, box.width, box.height, window.devicePixelRatio || 1];
+  for (let i = 0; i < 5; ++i) HEAPF32[(out >> 2) + i] = values[i];
+});
+
+EM_JS(void, QtConsoleLine, (int error, const char* line), {
+  (error ? console.error : console.debug)(UTF8ToString(line));
+});
+
+EM_JS(void, QtMarkPage, (const char* className), {
+  document.documentElement.classList.add(UTF8ToString(className));
+});
+// clang-format on
+
+namespace qt {
+namespace {
+
+struct WebApp {
+  WebAppDesc desc;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<render::Device> device;
+  std::unique_ptr<render::Renderer> renderer;
+  WebAudioMixer* audio = nullptr;  // owned by the engine
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  CanvasFit fit;
+  Vec2 origin;
+  PointerTracker pointer;
+  FramePacer pacer;
+  bool hidden = false;
+  WebFrameTimes times;
+};
+
+WebApp* app = nullptr;  // the one front end of the page, never destroyed
+
+void FitCanvas() {
+  float box[5];
+  QtReadCanvasBox(box);
+  app->origin = {box[0], box[1]};
+  CanvasFit fit = CanvasFit::For(box[2], box[3], box[4]);
+  if (fit.width != app->fit.width || fit.height != app->fit.height)
+    emscripten_set_canvas_element_size("#canvas", fit.width, fit.height);
+  app->fit = fit;
+  float insets[4];
+  QtReadSafeArea(insets);
+  Input& input = app->engine->GetInput();
+  input.SetScreenSize({static_cast<float>(fit.width), static_cast<float>(fit.height)});
+  input.SetSafeArea(fit.SafeArea(insets[0], insets[1], insets[2], insets[3]));
+}
+
+Vec2 ScreenPoint(long clientX, long clientY) {
+  return app->fit.CssToScreen(
+      {static_cast<float>(clientX) - app->origin.x, static_cast<float>(clientY) - app->origin.y});
+}
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
+  PointerTracker::Touch changed[32];
+  int count = 0;
+  for (int i = 0; i < event->numTouches && count < 32; ++i) {
+    const EmscriptenTouchPoint& t = event->touches[i];
+    if (t.isChanged) changed[count++] = {t.identifier, ScreenPoint(t.clientX, t.clientY)};
+  }
+  Input& input = app->engine->GetInput();
+  switch (type) {
+    case EMSCRIPTEN_EVENT_TOUCHSTART:
+      app->pointer.TouchStart(changed, count, input);
+      break;
+    case EMSCRIPTEN_EVENT_TOUCHMOVE:
+      app->pointer.TouchMove(changed, count, input);
+      break;
+    default:
+      app->pointer.TouchEnd(changed, count, input);
+      // A touchend is a user gesture, the first moment audio may start.
+      if (type == EMSCRIPTEN_EVENT_TOUCHEND) app->audio->Resume();
+      break;
+  }
+  return EM_TRUE;  // no scrolling, zooming or emulated mouse events
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
+  Vec2 at = ScreenPoint(event->clientX, event->clientY);
+  Input& input = app->engine->GetInput();
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      app->pointer.MouseDown(event->button, at, input);
+      break;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      app->pointer.MouseMove(at, input);
+      return EM_FALSE;
+    default:
+      app->pointer.MouseUp(event->button, at, input);
+      app->audio->Resume();
+      break;
+  }
+  return EM_TRUE;
+}
+
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+  FitCanvas();
+  return EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  app->hidden = event->hidden;
+  app->audio->SetHidden(event->hidden);
+  if (!event->hidden) app->pacer.Restart();  // the hidden time is no frame
+  return EM_FALSE;
+}
+
+void RunFrame() {
+  if (app->hidden) return;
+  double start = emscripten_get_now();
+  double delta = app->pacer.Tick(start / 1000.0, app->engine->GetTime().targetFrameRate);
+  if (delta < 0) return;
+  app->engine->Frame(static_cast<float>(delta));
+  render::FrameDesc frame;
+  frame.width = app->fit.width;
+  frame.height = app->fit.height;
+  app->renderer->Render(*app->engine, frame);
+  WebFrameTimes& t = app->times;
+  double end = emscripten_get_now();
+  t.workMs[t.frames % WebFrameTimes::kKept] = static_cast<float>(end - start);
+  if (t.frames++ == 0) t.firstFrameAt = end;
+  if (app->desc.afterFrame) app->desc.afterFrame(*app->engine);
+}
+
+void InstallConsoleLog() {
+  AddLogSink([](LogLevel level, std::string_view line) {
+    std::string text(line);
+    QtConsoleLine(level == LogLevel::Error ? 1 : 0, text.c_str());
+  });
+}
+
+}  // namespace
+
+int RunWeb(WebAppDesc desc) {
+  InstallConsoleLog();
+  app = new WebApp();
+  app->desc = std::move(desc);
+
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_FALSE;
+  attributes.antialias = EM_TRUE;
+  attributes.preserveDrawingBuffer = EM_FALSE;
+  attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  app->context = emscripten_webgl_create_context("#canvas", &attributes);
+  if (app->context <= 0 || emscripten_webgl_make_context_current(app->context) != 0) {
+    LogError("RunWeb: this browser has no WebGL 2");
+    QtMarkPage("webgl-missing");
+    return 1;
+  }
+  app->device = render::CreateGlDevice();
+  if (!app->device) {
+    QtMarkPage("webgl-missing");
+    return 1;
+  }
+  app->renderer = std::make_unique<render::Renderer>(*app->device);
+
+  app->engine = std::make_unique<Engine>();
+  app->engine->SetPrefs(LocalStoragePrefs::Open());
+  auto audio = std::make_unique<WebAudioMixer>();
+  app->audio = audio.get();
+  app->engine->SetAudio(std::move(audio));
+  FitCanvas();
+
+  emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback("#canvas", nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback("#canvas", nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback("#canvas", nullptr, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, OnMouse);
+  // Moves and releases anywhere on the page, so that a drag that leaves the canvas ends.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  EmscriptenVisibilityChangeEvent visibility;
+  if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+    app->hidden = visibility.hidden;
+
+  if (app->desc.start) app->desc.start(*app->engine);
+  emscripten_set_main_loop(RunFrame, 0, EM_FALSE);
+  return 0;
+}
+
+const CanvasFit& WebCanvas() { return app->fit; }
+const WebFrameTimes& WebTimes() { return app->times; }
+Vec2 WebCanvasOrigin() { return app->origin; }
+
+}  // namespace qt

@@ -1,0 +1,44 @@
+// The web front end: the page's canvas with a WebGL 2 context, touch and mouse, Web Audio,
+// localStorage, the safe area, and the game run from the browser's animation frames.
+//
+// The page (web/index.html) holds a canvas with the id "canvas" that fills the viewport and an
+// element with the id "safe-area-probe" whose padding is env(safe-area-inset-*).
+#pragma once
+
+#include <functional>
+
+#include "platform/web/canvas_fit.h"
+
+namespace qt {
+
+class Engine;
+
+struct WebAppDesc {
+  // Called once, when the engine has its screen size, storage and audio: registers the scenes
+  // and loads the first one.
+  std::function<void(Engine&)> start;
+  // Called after every engine frame has been drawn.
+  std::function<void(Engine&)> afterFrame;
+};
+
+// Real time spent on each engine frame (update and draw), for the automation hooks and the
+// benchmarks.
+struct WebFrameTimes {
+  static constexpr int kKept = 1024;
+  double firstFrameAt = -1;  // milliseconds since navigation when the first frame was drawn
+  long long frames = 0;
+  float workMs[kKept] = {};  // frame i is at i % kKept
+};
+
+// Sets everything up and hands the loop to the browser; returns 0 at once, or 1 when the
+// browser has no WebGL 2 (the page is told through its "webgl-missing" class).
+int RunWeb(WebAppDesc desc);
+
+// The running front end's canvas and frame times; valid once RunWeb has returned 0.
+const CanvasFit& WebCanvas();
+const WebFrameTimes& WebTimes();
+// The page and the engine agree on where the canvas is: its top-left corner in CSS pixels of
+// the viewport.
+Vec2 WebCanvasOrigin();
+
+}  // namespace qt
