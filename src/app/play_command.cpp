@@ -38,7 +38,7 @@ std::string StagesDir() {
 int Usage(const std::string& message) {
   std::fprintf(stderr, "quarterturn play: %s\n", message.c_str());
   std::fputs(
-      "usage: quarterturn play [--stage N] [--swipes SEQ] [--screenshot FRAME:PATH] [--frames N]\n"
+      "usage: quarterturn play [--stage N] [--file STAGE_FILE] [--swipes SEQ] [--screenshot FRAME:PATH] [--frames N]\n"
       "                        [--bench-frames N] [--size WxH] [--debug] [--prefs DIR]\n",
       stderr);
   return 2;
@@ -133,6 +133,7 @@ int PlayCommand(int argc, char** argv) {
   DesktopOptions options;
   int stage = 0;
   std::string swipes;
+  std::string stageFile;  // plays this file as stage `stage`
   for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];
     if (flag == "--debug") {
@@ -144,6 +145,8 @@ int PlayCommand(int argc, char** argv) {
     if (flag == "--stage") {
       stage = std::atoi(value.c_str());
       if (stage < 1 || stage > kStageCount) return Usage("no stage " + value);
+    } else if (flag == "--file") {
+      stageFile = value;
     } else if (flag == "--swipes") {
       swipes = value;
       for (char c : swipes)
@@ -171,8 +174,18 @@ int PlayCommand(int argc, char** argv) {
   }
   std::string dir = StagesDir();
   auto content = std::make_shared<std::shared_ptr<GameContent>>();
-  auto registerScenes = [dir, content](Engine& engine) {
+  if (!stageFile.empty()) {
+    if (stage == 0) stage = 1;
+    puzzle::StageResult parsed = puzzle::LoadStageFile(stageFile);
+    if (!parsed) {
+      std::fprintf(stderr, "%s\n", parsed.error.c_str());
+      return 2;
+    }
+  }
+  auto registerScenes = [dir, content, stageFile, stage](Engine& engine) {
     *content = LoadGameContent(engine, dir);
+    if (!stageFile.empty())
+      (*content)->stages[static_cast<size_t>(stage - 1)] = puzzle::LoadStageFile(stageFile);
     RegisterGameScenes(engine, *content);
   };
   auto script = std::make_shared<SwipeScript>(swipes, 90);

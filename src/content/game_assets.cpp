@@ -3,6 +3,9 @@
 #include "content/clear_screen.h"
 #include "content/flow_templates.h"
 #include "content/tones.h"
+#include "content/character_pose.h"
+#include "content/palette.h"
+#include "content/sprite_painter.h"
 #include <memory>
 #include <string>
 
@@ -16,52 +19,83 @@
 namespace qt {
 namespace {
 
-MaterialPtr Make(const char* name, Color color) { return std::make_shared<Material>(name, color); }
+MaterialPtr Make(const char* name, Color color, FaceMark mark) {
+  auto m = std::make_shared<Material>(name, color);
+  m->SetMainTexture(FaceMarkTexture(mark));
+  return m;
+}
+MaterialPtr Plain(const char* name, Color color) { return std::make_shared<Material>(name, color); }
 
-BoardMaterials MakeMaterials() {
-  return {
-      Make("Floor", {0.80f, 0.84f, 0.90f, 1}),     Make("Wall", {0.45f, 0.50f, 0.62f, 1}),
-      Make("Union", {0.98f, 0.74f, 0.25f, 1}),     Make("Key", {1.00f, 0.86f, 0.20f, 1}),
-      Make("Keyhole", {0.36f, 0.27f, 0.55f, 1}),   Make("Goal", {0.35f, 0.85f, 0.55f, 1}),
-      Make("Prohibition", {0.90f, 0.30f, 0.30f, 1}), Make("Piece", {0.30f, 0.62f, 0.98f, 1}),
-  };
+BoardMaterials MakeMaterials(int world) {
+  const WorldPalette& p = PaletteOfWorld(world);
+  BoardMaterials m;
+  m.floor = Make("Floor", p.floorA, FaceMark::Tile);
+  m.floorAlt = Make("Floor", p.floorB, FaceMark::Tile);
+  m.wall = Make("Wall", p.wall, FaceMark::Brick);
+  m.unionCube = Make("Union", p.unionCube, FaceMark::Plus);
+  m.ghost = Make("Ghost", p.ghost, FaceMark::Ghost);
+  m.key = Make("Key", p.key, FaceMark::Key);
+  m.keyhole = Make("Keyhole", p.keyhole, FaceMark::Keyhole);
+  m.goal = Make("Goal", p.goal, FaceMark::Star);
+  m.prohibition = Make("Prohibition", p.prohibition, FaceMark::Cross);
+  m.piece = Make("Piece", p.piece, FaceMark::Piece);
+  m.door = Make("Door", p.door, FaceMark::Door);
+  m.hinge = Plain("Hinge", p.hinge);
+  m.plate = Make("Plate", p.plate, FaceMark::Keyhole);
+  m.haze = Plain("Haze", p.haze);
+  return m;
 }
 
-// A small figure of simple shapes: body, head and two eyes.
+// A small round figure of simple shapes: body, head, eyes, cheeks and a leaf on top. The
+// shapes hang under "Model", which CharacterPose squashes and turns from the animator's
+// parameters; the root stays the game's to move.
 SceneObject& MakeCharacter(Engine& engine) {
   SceneObject& root = engine.CreateTemplate("Character");
   root.AddComponent<Character>();
   Animator& anim = root.AddComponent<Animator>();
   anim.AddBool("JumpStart");
   anim.AddBool("hurimuki");
+  SceneObject& model = engine.CreateObject("Model", &root.GetTransform());
+  model.AddComponent<CharacterPose>();
+  model.GetTransform().SetLocalPosition({0, -0.5f, 0});
+  model.GetComponent<CharacterPose>()->size = 1.3f;
   struct Part {
     const char* name;
     MeshKind mesh;
     Vec3 position, scale;
     Color color;
+    Vec3 euler;
   };
+  const Color skin{1, 0.93f, 0.82f, 1}, suit{1, 0.42f, 0.42f, 1}, ink{0.16f, 0.14f, 0.2f, 1};
+  const Color blush{1, 0.62f, 0.66f, 1}, leaf{0.36f, 0.8f, 0.36f, 1};
+  // Positions from the feet; the face looks along +z, where the game turns the character.
   const Part parts[] = {
-      {"Body", MeshKind::Capsule, {0, -0.15f, 0}, {0.45f, 0.35f, 0.45f}, {1, 1, 1, 1}},
-      {"Head", MeshKind::Sphere, {0, 0.25f, 0}, {0.42f, 0.42f, 0.42f}, {1, 0.92f, 0.80f, 1}},
-      {"EyeL", MeshKind::Sphere, {-0.08f, 0.28f, 0.18f}, {0.07f, 0.09f, 0.05f}, {0.1f, 0.1f, 0.1f, 1}},
-      {"EyeR", MeshKind::Sphere, {0.08f, 0.28f, 0.18f}, {0.07f, 0.09f, 0.05f}, {0.1f, 0.1f, 0.1f, 1}},
+      {"FootL", MeshKind::Sphere, {-0.1f, 0.04f, 0.02f}, {0.13f, 0.08f, 0.17f}, ink, {}},
+      {"FootR", MeshKind::Sphere, {0.1f, 0.04f, 0.02f}, {0.13f, 0.08f, 0.17f}, ink, {}},
+      {"Body", MeshKind::Capsule, {0, 0.2f, 0}, {0.34f, 0.17f, 0.3f}, suit, {}},
+      {"Head", MeshKind::Sphere, {0, 0.5f, 0}, {0.42f, 0.4f, 0.4f}, skin, {}},
+      {"EyeL", MeshKind::Sphere, {-0.085f, 0.53f, 0.18f}, {0.06f, 0.09f, 0.05f}, ink, {}},
+      {"EyeR", MeshKind::Sphere, {0.085f, 0.53f, 0.18f}, {0.06f, 0.09f, 0.05f}, ink, {}},
+      {"CheekL", MeshKind::Sphere, {-0.14f, 0.46f, 0.15f}, {0.07f, 0.04f, 0.03f}, blush, {}},
+      {"CheekR", MeshKind::Sphere, {0.14f, 0.46f, 0.15f}, {0.07f, 0.04f, 0.03f}, blush, {}},
+      {"Stem", MeshKind::Cylinder, {0, 0.74f, 0}, {0.025f, 0.1f, 0.025f}, leaf, {}},
+      {"Leaf", MeshKind::Sphere, {0.06f, 0.8f, 0}, {0.12f, 0.03f, 0.07f}, leaf, {0, 0, 25}},
   };
   for (const Part& p : parts) {
-    SceneObject& o = engine.CreateObject(p.name, &root.GetTransform());
+    SceneObject& o = engine.CreateObject(p.name, &model.GetTransform());
     o.GetTransform().SetLocalPosition(p.position);
     o.GetTransform().SetLocalScale(p.scale);
-    o.AddComponent<MeshRenderer>(p.mesh, Make(p.name, p.color)).SetCastShadows(true);
+    o.GetTransform().SetLocalEulerAngles(p.euler);
+    o.AddComponent<MeshRenderer>(p.mesh, Plain(p.name, p.color)).SetCastShadows(true);
   }
   return root;
 }
 
 SceneObject& MakeMarker(Engine& engine) {
   SceneObject& marker = engine.CreateTemplate("ErrorBlock");
-  auto sprite = std::make_shared<Sprite>();
-  sprite->name = "RefusalMark";
   // Lies flat on the top face of the missing floor cube.
   marker.GetTransform().SetRotation(Quat::Euler(90, 0, 0));
-  marker.AddComponent<SpriteRenderer>(sprite, Color{1, 0.25f, 0.25f, 1});
+  marker.AddComponent<SpriteRenderer>(CrossSprite(), Color{1, 0.25f, 0.25f, 1});
   marker.AddComponent<ErrorBlockControl>();
   return marker;
 }
@@ -72,12 +106,9 @@ GameAssets MakeGameAssets(Engine& engine) {
   GameAssets assets;
   assets.character = &MakeCharacter(engine);
   assets.marker = &MakeMarker(engine);
-  assets.materials = MakeMaterials();
-  for (int d = 0; d < 10; ++d) {
-    auto digit = std::make_shared<Sprite>();
-    digit->name = "Digit" + std::to_string(d);
-    assets.digits.push_back(digit);
-  }
+  for (int w = 0; w < kWorlds; ++w) assets.worlds.push_back(MakeMaterials(w));
+  assets.materials = assets.worlds[0];
+  for (int d = 0; d < 10; ++d) assets.digits.push_back(DigitSprite(d));
   assets.clearScreen = MakeClearScreenTemplate(engine, assets);
   assets.music = MakeMusicTemplate(engine, MakeTones(kWorlds));
   assets.transition = MakeTransitionTemplate(engine);

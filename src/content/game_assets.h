@@ -13,6 +13,8 @@ class Engine;
 
 struct BoardMaterials {
   MaterialPtr floor, wall, unionCube, key, keyhole, goal, prohibition, piece;
+  // The rest of the look: the floor's second checker shade, ghost cubes, the door's parts.
+  MaterialPtr floorAlt, ghost, door, hinge, plate, haze;
 };
 
 struct GameAssets {
@@ -21,7 +23,8 @@ struct GameAssets {
   ObjectRef clearScreen;  // the clear result screen
   ObjectRef music;        // the music player
   ObjectRef transition;   // the transition screen
-  BoardMaterials materials;
+  BoardMaterials materials;          // world 0's, as worlds[0]
+  std::vector<BoardMaterials> worlds;  // index w: world w's colours
   std::vector<SpritePtr> digits;  // index d: digit d
 };
 

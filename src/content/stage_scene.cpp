@@ -1,14 +1,22 @@
 #include "content/stage_scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/camera.h"
+#include "engine/camera_gradient.h"
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "content/flow_templates.h"
+#include "content/match_alpha.h"
+#include "content/palette.h"
+#include "content/sprite_painter.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "content/ui_kit.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
@@ -38,44 +46,63 @@ const char* NameOf(puzzle::BlockKind kind) {
   return "Block";
 }
 
-// The look of one block: which mesh, which material, and its size within the cell.
-void Dress(SceneObject& o, const puzzle::StageBlock& b, const BoardMaterials& m) {
-  MeshKind mesh = MeshKind::BevelCube;
-  MaterialPtr material;
-  Vec3 scale = Vec3::One();
+// A child that carries a block's look where it must not sit at the block's own centre or
+// scale (the block's transform is its cell). It has no Block and no collider.
+SceneObject& AddLook(SceneObject& block, const char* name, MeshKind mesh, MaterialPtr material,
+                     Vec3 position, Vec3 scale) {
+  SceneObject& look = block.GetEngine().CreateObject(name, &block.GetTransform());
+  look.GetTransform().SetLocalPosition(position);
+  look.GetTransform().SetLocalScale(scale);
+  look.AddComponent<MeshRenderer>(mesh, std::move(material));
+  return look;
+}
+
+// The look of one block. Every kind differs in shape or mark as well as colour: tiles, bricks,
+// a plus on loose cubes, a face on ghosts, a key, a keyhole pedestal, a low red slab with a
+// cross, a green slab with a star under the goal door. A key block restyles the union cube that
+// carries it (`carrier`); a ghost block covers it with a shell that follows the cube's alpha,
+// which the ghost fade animates.
+void Dress(SceneObject& o, const puzzle::StageBlock& b, const BoardMaterials& m,
+           SceneObject* carrier) {
+  auto restyle = [carrier](const MaterialPtr& material) {
+    if (!carrier) return;
+    if (auto* renderer = carrier->GetComponent<MeshRenderer>()) renderer->SetSharedMaterial(material);
+  };
   switch (b.kind) {
-    case puzzle::BlockKind::Block: material = b.cell.y < 0 ? m.floor : m.wall; break;
-    case puzzle::BlockKind::Union: material = m.unionCube; break;
+    case puzzle::BlockKind::Block: {
+      bool odd = ((b.cell.x + b.cell.z) & 1) != 0;
+      o.AddComponent<MeshRenderer>(MeshKind::BevelCube,
+                                   b.cell.y < 0 ? (odd ? m.floorAlt : m.floor) : m.wall);
+      break;
+    }
+    case puzzle::BlockKind::Union: o.AddComponent<MeshRenderer>(MeshKind::BevelCube, m.unionCube); break;
     case puzzle::BlockKind::Goal:
-      mesh = MeshKind::Quad;
-      material = m.goal;
+      AddLook(o, "GoalPad", MeshKind::BevelCube, m.goal, {0, -0.45f, 0}, {0.92f, 0.1f, 0.92f});
       break;
     case puzzle::BlockKind::Prohibition:
-      mesh = MeshKind::Quad;
-      material = m.prohibition;
+      AddLook(o, "NoEntry", MeshKind::BevelCube, m.prohibition, {0, -0.4f, 0}, {0.9f, 0.2f, 0.9f});
       break;
-    case puzzle::BlockKind::Key:
-      mesh = MeshKind::Cylinder;
-      material = m.key;
-      scale = {0.3f, 0.3f, 0.3f};
-      break;
+    case puzzle::BlockKind::Key: restyle(m.key); break;
     case puzzle::BlockKind::keyhole:
-      mesh = MeshKind::Cylinder;
-      material = m.keyhole;
-      scale = {0.5f, 0.2f, 0.5f};
+      AddLook(o, "KeyholePost", MeshKind::BevelCube, m.keyhole, {0, -0.12f, 0}, {0.72f, 0.76f, 0.72f});
       break;
-    case puzzle::BlockKind::Ghost: return;  // seen through its union cube's fading colour
+    case puzzle::BlockKind::Ghost:
+      // A pale shell over the carrying cube, fading with the cube's own material.
+      if (carrier)
+        if (auto* cube = carrier->GetComponent<MeshRenderer>()) {
+          SceneObject& shell = AddLook(o, "GhostShell", MeshKind::BevelCube, m.ghost, {}, {1.03f, 1.03f, 1.03f});
+          shell.AddComponent<MatchAlpha>().source = cube;
+        }
+      break;
   }
-  o.GetTransform().SetLocalScale(scale);
-  o.AddComponent<MeshRenderer>(mesh, material);
 }
 
 SceneObject& AddBlock(Engine& engine, Transform& parent, const puzzle::StageBlock& b,
-                      const BoardMaterials& materials) {
+                      const BoardMaterials& materials, SceneObject* carrier) {
   SceneObject& o = engine.CreateObject(NameOf(b.kind), &parent);
   o.GetTransform().SetPosition(ToVector(b.cell));
   o.AddComponent<Block>().blockType = b.kind;
-  Dress(o, b, materials);
+  Dress(o, b, materials, carrier);
   if (b.kind == puzzle::BlockKind::Block || b.kind == puzzle::BlockKind::Union)
     o.AddComponent<BoxCollider>();
   return o;
@@ -87,21 +114,30 @@ void BuildDoor(Engine& engine, Transform& board, puzzle::Cell cell, const BoardM
   SceneObject& door = engine.CreateObject("GoalDoor", &board);
   door.GetTransform().SetPosition(ToVector(cell) + Vec3{0, 0.2f, 0.45f});
   Door& d = door.AddComponent<Door>();
+  // A green frame around the doorway: the goal reads as a gate from any side.
+  for (float x : {-0.5f, 0.5f})
+    AddLook(door, "DoorPost", MeshKind::BevelCube, m.goal, {x, 0.0f, 0}, {0.14f, 1.45f, 0.16f});
+  AddLook(door, "DoorLintel", MeshKind::BevelCube, m.goal, {0, 0.72f, 0}, {1.14f, 0.16f, 0.18f});
   SceneObject& hinge = engine.CreateObject("DoorPivot", &door.GetTransform());
-  hinge.GetTransform().SetLocalPosition({-0.45f, 0, 0});
+  hinge.GetTransform().SetLocalPosition({-0.42f, 0, 0});
+  AddLook(hinge, "Hinge", MeshKind::Cylinder, m.hinge, {0, 0, 0}, {0.08f, 1.3f, 0.08f});
   SceneObject& panel = engine.CreateObject("DoorPanel", &hinge.GetTransform());
-  panel.GetTransform().SetLocalPosition({0.45f, 0, 0});
-  panel.GetTransform().SetLocalScale({0.9f, 1.3f, 0.08f});
-  panel.AddComponent<MeshRenderer>(MeshKind::BevelCube, m.goal);
+  panel.GetTransform().SetLocalPosition({0.42f, 0, 0});
+  panel.GetTransform().SetLocalScale({0.84f, 1.3f, 0.08f});
+  panel.AddComponent<MeshRenderer>(MeshKind::BevelCube, m.door);
   SceneObject& plate = engine.CreateObject("DoorKeyAna", &door.GetTransform());
-  plate.GetTransform().SetLocalPosition({0, 0.1f, -0.06f});
-  plate.GetTransform().SetLocalScale({0.35f, 0.35f, 0.04f});
-  plate.AddComponent<MeshRenderer>(MeshKind::Cylinder, m.keyhole);
+  plate.GetTransform().SetLocalPosition({0, 0.1f, -0.07f});
+  // A disc facing the camera: the cylinder's cap turned from up to back.
+  plate.GetTransform().SetLocalEulerAngles({-90, 0, 0});
+  plate.GetTransform().SetLocalScale({0.42f, 0.05f, 0.42f});
+  plate.AddComponent<MeshRenderer>(MeshKind::Cylinder, m.plate);
   SceneObject& haze = engine.CreateObject("Moyamoya", &door.GetTransform());
   haze.GetTransform().SetLocalPosition({0, 0, -0.3f});
   haze.GetTransform().SetLocalScale({1.1f, 1.4f, 0.3f});
-  haze.AddComponent<MeshRenderer>(MeshKind::Sphere,
-                                  std::make_shared<Material>("Haze", Color{0.7f, 0.6f, 1, 0.45f}));
+  haze.AddComponent<MeshRenderer>(MeshKind::Sphere, m.haze);
+  // Two smaller puffs make the haze read as a cloud, not a ball.
+  AddLook(haze, "Puff", MeshKind::Sphere, m.haze, {-0.3f, 0.3f, -0.2f}, {0.6f, 0.5f, 1.2f});
+  AddLook(haze, "Puff", MeshKind::Sphere, m.haze, {0.32f, -0.25f, -0.3f}, {0.55f, 0.5f, 1.2f});
   SceneObject& sparkle = engine.CreateObject("ClearParticle", &door.GetTransform());
   ParticleEmitter::Settings burst;
   burst.burstCount = 40;
@@ -123,14 +159,17 @@ SceneObject& BuildBoard(Engine& engine, const puzzle::Stage& stage, const BoardM
   for (const puzzle::StageBlock& b : stage.blocks) {
     Transform& parent = b.parent >= 0 ? made[static_cast<size_t>(b.parent)]->GetTransform()
                                       : board.GetTransform();
-    made.push_back(&AddBlock(engine, parent, b, m));
+    SceneObject* carrier = b.parent >= 0 ? made[static_cast<size_t>(b.parent)] : nullptr;
+    made.push_back(&AddBlock(engine, parent, b, m, carrier));
   }
   if (stage.goalDoor) BuildDoor(engine, board.GetTransform(), *stage.goalDoor, m);
   return board;
 }
 
-// Looks down at the board from behind and above, framed for a portrait screen.
-void BuildCamera(Engine& engine, const puzzle::Stage& stage) {
+// Looks down at the board from behind and above, framed for the screen: near enough that the
+// board fills the width of a portrait screen, with room above it for the counters. The sky
+// behind is the world's gradient.
+void BuildCamera(Engine& engine, const puzzle::Stage& stage, const WorldPalette& palette) {
   Vec3 lo = ToVector(stage.root), hi = lo;
   for (const puzzle::StageBlock& b : stage.blocks) {
     Vec3 c = ToVector(b.cell);
@@ -138,13 +177,27 @@ void BuildCamera(Engine& engine, const puzzle::Stage& stage) {
     hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
   }
   Vec3 centre = (lo + hi) * 0.5f;
-  float extent = std::max({hi.x - lo.x, hi.z - lo.z, 4.0f});
   SceneObject& o = engine.CreateObject("Main Camera");
   o.SetTag("MainCamera");
   Camera& camera = o.AddComponent<Camera>();
-  camera.SetFieldOfView(40);
-  o.GetTransform().SetPosition(centre + Vec3{0, extent * 1.6f, -extent * 1.2f});
-  o.GetTransform().LookAt(centre);
+  const float fov = 38, pitch = 56;
+  camera.SetFieldOfView(fov);
+  Vec2 screen = engine.GetInput().ScreenSize();
+  float aspect = screen.y > 0 ? std::clamp(screen.x / screen.y, 0.4f, 1.0f) : 0.5625f;
+  float tanV = std::tan(fov * 0.5f * kDegToRad);
+  float halfWidth = (hi.x - lo.x + 1) * 0.5f + 0.7f;
+  float halfDepth = (hi.z - lo.z + 1) * 0.5f + 0.9f;
+  float distance = std::max({halfWidth / (tanV * aspect),
+                             halfDepth * std::sin(pitch * kDegToRad) / (tanV * 0.78f), 7.0f});
+  Quat turn = Quat::Euler(pitch, 0, 0);
+  // The board sits a little below the screen's centre, under the counters.
+  Vec3 target = centre + Vec3{0, 0.4f, halfDepth * 0.12f};
+  o.GetTransform().SetRotation(turn);
+  o.GetTransform().SetPosition(target - (turn * Vec3::Forward()) * distance);
+  auto& sky = o.AddComponent<CameraGradient>();
+  sky.direction = CameraGradient::Direction::Vertical;
+  sky.SetColors({palette.skyBottom, palette.skyMiddle, palette.skyTop});
+  camera.SetBackgroundColor(palette.skyMiddle);
 }
 
 SceneObject& BuildPiece(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets,
@@ -176,6 +229,22 @@ SceneObject& BuildPiece(Engine& engine, const puzzle::Stage& stage, const GameAs
 void BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets) {
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& parent = canvas.GetTransform();
+  // Rounded cards behind the counters, each with its caption; they let the pointer through.
+  const struct {
+    const char* name;
+    const char* caption;
+    float x;
+  } cards[] = {{"YourMoveCard", "MOVES", -220}, {"DesignMoveCard", "PAR", 220}};
+  for (const auto& card : cards) {
+    Image& panel = MakeImage(engine, card.name, parent, {0.5f, 1}, {card.x, -180}, {300, 220},
+                             {1, 1, 1, 0.88f});
+    panel.sprite = RoundedSprite({300, 220}, 60);
+    panel.raycastTarget = false;
+    Text& caption = MakeLabel(engine, "Caption", panel.GetTransform(), card.caption, 40,
+                              {0.35f, 0.40f, 0.55f, 1});
+    caption.alignment = TextAlignment::LowerCenter;
+    caption.Object().GetComponent<RectTransform>()->anchoredPosition = {0, 14};
+  }
   MakeCounter(engine, "YourMove", parent, {0.5f, 1}, {-220, -160}, assets.digits);
   count& par = MakeCounter(engine, "DesignMove", parent, {0.5f, 1}, {220, -160}, assets.digits);
   par.Object().AddComponent<DesignMove>().designmove = stage.par;
@@ -186,8 +255,12 @@ void BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameAssets&
 void BuildStageScene(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets) {
   // First, so that the music player and the transition screen exist for every later start step.
   AddFadeAndMusicCreator(engine, assets.music, assets.transition);
-  BuildCamera(engine, stage);
-  SceneObject& board = BuildBoard(engine, stage, assets.materials);
+  int world = WorldOfStagePath(stage.path);
+  const BoardMaterials& materials =
+      static_cast<size_t>(world) < assets.worlds.size() ? assets.worlds[static_cast<size_t>(world)]
+                                                        : assets.materials;
+  BuildCamera(engine, stage, PaletteOfWorld(world));
+  SceneObject& board = BuildBoard(engine, stage, materials);
   BuildPiece(engine, stage, assets, *board.GetComponent<BlockObserver>());
   BuildCounters(engine, stage, assets);
 }

@@ -30,9 +30,9 @@ struct FrameDesc {
 
 struct Lighting {
   Vec3 direction{0.35f, -1.0f, 0.55f};  // where the light travels
-  Color light{1.0f, 0.97f, 0.92f, 1};
-  Color sky{0.62f, 0.66f, 0.74f, 1};      // ambient from above
-  Color ground{0.36f, 0.33f, 0.36f, 1};   // ambient from below
+  Color light{0.80f, 0.77f, 0.72f, 1};
+  Color sky{0.50f, 0.54f, 0.62f, 1};      // ambient from above
+  Color ground{0.30f, 0.28f, 0.32f, 1};   // ambient from below
 };
 
 class Renderer {

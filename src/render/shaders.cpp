@@ -69,7 +69,7 @@ void main() {
   vec3 h = normalize(l + v);
   float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * lit * ndl;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
-  vec3 c = base.rgb * (ambient + uLightColor * diffuse * mix(0.45, 1.0, lit)) + vec3(spec + rim);
+  vec3 c = base.rgb * (ambient + uLightColor * diffuse * mix(0.3, 1.0, lit)) + vec3(spec + rim);
   fragColor = vec4(c, base.a);
 }
 )";

@@ -1,0 +1,27 @@
+// Pictures the game paints in code instead of loading: the marks on the board's blocks, the
+// refusal cross, the counters' digits (from the interface font) and rounded panels and buttons.
+// Everything is painted once, anti-aliased, and kept for the run.
+#pragma once
+
+#include "engine/assets.h"
+#include "engine/math.h"
+
+namespace qt {
+
+// The picture on every face of a block, white where the block shows its own colour and darker
+// where the mark is, so that the block's material colour tints both.
+enum class FaceMark { Tile, Brick, Plus, Ghost, Key, Keyhole, Cross, Star, Door, Piece };
+
+TexturePtr FaceMarkTexture(FaceMark mark);
+
+// A red-tintable cross with a dark rim, on transparency: the refusal marker.
+SpritePtr CrossSprite();
+// Digit d (0..9): a white glyph with a dark outline and a soft shadow.
+SpritePtr DigitSprite(int digit);
+// A rounded rectangle of `size` (canvas units; painted at half that many pixels), white with a
+// slightly darker lower lip, so that a tinted button looks pressable. Cached by size.
+SpritePtr RoundedSprite(Vec2 size, float radius);
+// A soft round dot: particles and glows.
+SpritePtr DotSprite();
+
+}  // namespace qt
