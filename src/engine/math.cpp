@@ -3,10 +3,18 @@
 #include <algorithm>
 
 namespace qt {
+namespace {
+
+// Degree conversions in double: the float constants (from a float pi) are off by parts in 1e8,
+// enough to read a quarter turn back as 89.9999924.
+constexpr double kDegToRadD = 3.14159265358979323846 / 180.0;
+constexpr double kRadToDegD = 180.0 / 3.14159265358979323846;
+
+}  // namespace
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   Vec3 n = axis.Normalized();
-  double half = static_cast<double>(degrees) * kDegToRad * 0.5;
+  double half = static_cast<double>(degrees) * kDegToRadD * 0.5;
   auto s = static_cast<float>(std::sin(half));
   return {n.x * s, n.y * s, n.z * s, static_cast<float>(std::cos(half))};
 }
@@ -63,8 +71,16 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
 }
 
 Vec3 Quat::EulerAngles() const {
-  // Rotation matrix elements of R = Ry * Rx * Rz, computed in double precision.
+  // Rotation matrix elements of R = Ry * Rx * Rz, computed in double precision from the
+  // normalised quaternion: products of float quarter turns drift off unit length (0.49999997
+  // for 0.5), and that drift alone would keep whole angles from reading back whole.
   double qx = x, qy = y, qz = z, qw = w;
+  if (double len = std::sqrt(qx * qx + qy * qy + qz * qz + qw * qw); len > 1e-12) {
+    qx /= len;
+    qy /= len;
+    qz /= len;
+    qw /= len;
+  }
   double m00 = 1 - 2 * (qy * qy + qz * qz);
   double m02 = 2 * (qx * qz + qw * qy);
   double m10 = 2 * (qx * qy + qw * qz);
@@ -77,12 +93,12 @@ Vec3 Quat::EulerAngles() const {
   // Near the poles the split between y and z is lost in rounding noise, so z is fixed at 0.
   if (std::abs(sx) > 1.0 - 1e-6) {
     ex = sx > 0 ? 90.0 : -90.0;
-    ey = std::atan2(-m20, m00) * kRadToDeg;
+    ey = std::atan2(-m20, m00) * kRadToDegD;
     ez = 0;
   } else {
-    ex = std::asin(sx) * kRadToDeg;
-    ey = std::atan2(m02, m22) * kRadToDeg;
-    ez = std::atan2(m10, m11) * kRadToDeg;
+    ex = std::asin(sx) * kRadToDegD;
+    ey = std::atan2(m02, m22) * kRadToDegD;
+    ez = std::atan2(m10, m11) * kRadToDegD;
   }
   return {WrapDegrees(static_cast<float>(ex)), WrapDegrees(static_cast<float>(ey)),
           WrapDegrees(static_cast<float>(ez))};

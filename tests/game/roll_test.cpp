@@ -71,6 +71,8 @@ TEST(Roll, PivotCellsAndCharacterOfEachShape) {
     EXPECT_EQ(w.Root().Parent(), nullptr);
     EXPECT_EQ(w.Cells(), c.cellsAfter);
     EXPECT_EQ(Utility::ToGridPosition(w.Root().Up()), c.rootUp);
+    Vec3 angles = w.Root().EulerAngles();
+    EXPECT_EQ(RoundHalfEven(angles), angles) << "whole degrees read back whole";
     EXPECT_EQ(w.Character().Position(), c.characterAfter);
     EXPECT_EQ(w.Moves(), 1);
     EXPECT_EQ(w.CountLines("（block）ないです"), 1);

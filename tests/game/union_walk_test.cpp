@@ -82,7 +82,8 @@ TEST(UnionWalk, GhostFadesOutThenPulsesEveryFourAndAHalfSeconds) {
   MeshRenderer& ghostLook = *ghost.GetComponent<MeshRenderer>();
   MeshRenderer& plainLook = *plain.GetComponent<MeshRenderer>();
   const Color plainBefore = plainLook.SharedMaterial()->GetColor();
-  ASSERT_EQ(ghostLook.SharedMaterial()->GetColor().a, 1);
+  const Color ghostBefore = ghostLook.SharedMaterial()->GetColor();
+  ASSERT_EQ(ghostBefore.a, 1);
 
   // alpha[k]: the ghost's alpha after k frames; it joins in frame 1.
   std::vector<float> alpha{1};
@@ -105,7 +106,7 @@ TEST(UnionWalk, GhostFadesOutThenPulsesEveryFourAndAHalfSeconds) {
   EXPECT_NEAR(second - first, 270, 2) << "a cycle lasts 4.5 s";
   EXPECT_NEAR(alpha[first + 45], 0, 1e-3f) << "back to 0 within 0.75 s";
   Color ghostNow = ghostLook.SharedMaterial()->GetColor();
-  EXPECT_EQ((Color{ghostNow.r, ghostNow.g, ghostNow.b, 1}), plainBefore) << "only alpha moves";
+  EXPECT_EQ((Color{ghostNow.r, ghostNow.g, ghostNow.b, 1}), ghostBefore) << "only alpha moves";
   EXPECT_EQ(plainLook.SharedMaterial()->GetColor(), plainBefore) << "a plain cube keeps its colour";
   EXPECT_EQ(w.CountLines("よばれた"), 1);
 }
