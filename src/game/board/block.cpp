@@ -8,7 +8,11 @@ namespace qt {
 void Block::Update() {
   FCheck = false;
   GCheck = false;
-  position = Utility::ToGridPosition(GetTransform().Position());
+  GridPosition now = Utility::ToGridPosition(GetTransform().Position());
+  if (now != position) {
+    position = now;
+    ++cellsVersion;
+  }
 }
 
 }  // namespace qt

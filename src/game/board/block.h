@@ -1,6 +1,8 @@
 // A cube of the board that takes part in the puzzle: its kind and the cell it occupies.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/object.h"
 #include "game/common/grid.h"
 
@@ -13,7 +15,11 @@ class Block : public ComponentOf<Block> {
   bool FCheck = false;      // visited by this frame's union walk
   bool GCheck = false;      // visited by this frame's goal search
   BlockType blockType = BlockType::Block;
-  GridPosition position;    // the cell at the last per-frame update
+  GridPosition position;    // the cell at the last per-frame update; written only by Update
+
+  // Counts changes of any block's stored cell, so that the registry's index by cell knows when
+  // to rebuild.
+  static inline uint64_t cellsVersion = 0;
 
   GridPosition BlockPosition() const { return position; }
   BlockType GetBlockType() const { return blockType; }

@@ -11,20 +11,55 @@ void BlockObserver::OnCreate() {
   blocks.assign(found.begin(), found.end());
 }
 
-Block* BlockObserver::GetBlock(GridPosition position) const {
-  for (const Ref<Block>& ref : blocks) {
-    Block* b = ref.Get();
-    if (b && b->position == position) return b;
+namespace {
+
+size_t Bucket(GridPosition p, size_t mask) {
+  uint64_t h = static_cast<uint32_t>(p.x) * 0x9E3779B97F4A7C15ull;
+  h ^= static_cast<uint32_t>(p.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+  h ^= static_cast<uint32_t>(p.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+  return static_cast<size_t>(h ^ (h >> 29)) & mask;
+}
+
+}  // namespace
+
+void BlockObserver::RebuildIndex() const {
+  size_t buckets = 16;
+  while (buckets < blocks.size() * 2) buckets *= 2;
+  heads_.assign(buckets, -1);
+  next_.assign(blocks.size(), -1);
+  // Pushed on the chain fronts from the last block to the first, so each chain runs in
+  // ascending registry order and the first match on it is the first in `blocks`.
+  for (size_t i = blocks.size(); i-- > 0;) {
+    const Block* b = blocks[i].Get();
+    if (!b) continue;
+    int32_t& head = heads_[Bucket(b->position, buckets - 1)];
+    next_[i] = head;
+    head = static_cast<int32_t>(i);
   }
-  return nullptr;
+  indexedVersion_ = Block::cellsVersion;
+  indexedCount_ = blocks.size();
+  indexed_ = true;
+}
+
+int BlockObserver::FirstAt(GridPosition position, const BlockType* blockType) const {
+  if (!indexed_ || indexedVersion_ != Block::cellsVersion || indexedCount_ != blocks.size())
+    RebuildIndex();
+  for (int32_t i = heads_[Bucket(position, heads_.size() - 1)]; i >= 0;
+       i = next_[static_cast<size_t>(i)]) {
+    const Block* b = blocks[static_cast<size_t>(i)].Get();
+    if (b && b->position == position && (!blockType || b->blockType == *blockType)) return i;
+  }
+  return -1;
+}
+
+Block* BlockObserver::GetBlock(GridPosition position) const {
+  int i = FirstAt(position, nullptr);
+  return i < 0 ? nullptr : blocks[static_cast<size_t>(i)].Get();
 }
 
 Block* BlockObserver::GetBlock(GridPosition position, BlockType blockType) const {
-  for (const Ref<Block>& ref : blocks) {
-    Block* b = ref.Get();
-    if (b && b->position == position && b->blockType == blockType) return b;
-  }
-  return nullptr;
+  int i = FirstAt(position, &blockType);
+  return i < 0 ? nullptr : blocks[static_cast<size_t>(i)].Get();
 }
 
 bool BlockObserver::BlockCheck(GridPosition position) const { return GetBlock(position); }
