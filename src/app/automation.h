@@ -1,0 +1,39 @@
+// What the web page's automation hooks (window.quarterturn) report, as JSON text: the game's
+// state, where a named object is on the page, and the saved progress. They only read; tests
+// and people debugging on a phone act through real touches.
+//
+// Plain C++ over the engine, so that the same answers can be checked natively; the web build
+// exports them to the page (app/web_main.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace qt {
+
+class Engine;
+class PrefStore;
+struct CanvasFit;
+
+// { scene, sceneIndex, moves, par, root, cubes, isMove, goal, cleared, curStage, curPage,
+//   fading, music }; the piece's keys and curStage are null outside a stage scene, curPage is
+// -1 outside the stage select screen and music -1 while no track plays.
+std::string AutomationState(Engine& engine);
+
+// { x, y, width, height, active, interactable } of the first active object named `name`, in
+// CSS pixels of the viewport with x and y the top-left corner: a UI element's rectangle, or
+// the projected bounds of a world object and its renderers. "null" when there is none.
+// `canvasOrigin` is the canvas's top-left corner on the page.
+std::string AutomationFind(const Engine& engine, std::string_view name, const CanvasFit& fit,
+                           Vec2 canvasOrigin);
+
+// { stageCount, stage, mission, selectOk, clearEffect, curPage } read back from the store.
+std::string AutomationProgress(const PrefStore& prefs);
+
+// A JSON array of strings.
+std::string AutomationLines(const std::vector<std::string>& lines);
+
+}  // namespace qt

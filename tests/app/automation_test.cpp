@@ -1,0 +1,194 @@
+// The answers behind the web page's automation hooks, on the real game: state through a stage
+// and its clear, rectangles that land on what they name when tapped, and progress read back.
+#include "app/automation.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "content/scenes.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/ui/button.h"
+#include "game/clear_fixture.h"
+#include "game/flow/music.h"
+#include "game/flow/transition_screen.h"
+#include "game/progress/array_prefs.h"
+#include "game/progress/stage_and_mission_clear_manager.h"
+#include "platform/headless/stepper.h"
+#include "platform/web/canvas_fit.h"
+
+namespace qt {
+namespace {
+
+using Json = nlohmann::json;
+using testing_clear::Swipe;
+
+// A 390 x 844 phone page at ratio 3, so the screen is 780 x 1688 pixels.
+const CanvasFit kFit = CanvasFit::For(390, 844, 3);
+constexpr Vec2 kOrigin{0, 0};
+
+class AutomationTest : public ::testing::Test {
+ protected:
+  LogCapture log;
+  Engine engine;
+  FrameStepper stepper{engine, testing_clear::kFrame};
+
+  void SetUp() override {
+    StageAndMissionClearManager::ResetClassData();
+    Music::ResetForTests();
+    TransitionScreen::ResetForTests();
+    engine.GetInput().SetScreenSize(
+        {static_cast<float>(kFit.width), static_cast<float>(kFit.height)});
+    RegisterGameScenes(engine, LoadGameContent(engine, QT_STAGES_DIR, 2));
+  }
+
+  Json State() { return Json::parse(AutomationState(engine)); }
+  Json Find(const char* name) { return Json::parse(AutomationFind(engine, name, kFit, kOrigin)); }
+
+  // Steps until the scene is `name` and no fade runs.
+  bool Settle(const std::string& name) {
+    return stepper.StepUntil([&] { return State()["scene"] == name && !State()["fading"]; }, 400);
+  }
+
+  // A tap where find() says the object is: its rectangle's centre, back in screen pixels.
+  void TapFound(const char* name) {
+    Json r = Find(name);
+    ASSERT_FALSE(r.is_null()) << name;
+    Vec2 at = kFit.CssToScreen({r["x"].get<float>() + r["width"].get<float>() / 2,
+                                r["y"].get<float>() + r["height"].get<float>() / 2});
+    stepper.Tap(at);
+  }
+
+  void OpenStage1() {
+    VisitStageSelect(engine);
+    stepper.Step(2);  // as the web page does for ?stage=N
+    EnterStage(engine, 1);
+    ASSERT_TRUE(Settle("Stage1"));
+  }
+};
+
+TEST_F(AutomationTest, OutsideAStageThePieceKeysAreNull) {
+  engine.LoadSceneNow(0);
+  stepper.Step(2);
+  Json s = State();
+  EXPECT_EQ(s["scene"], "Title");
+  EXPECT_EQ(s["sceneIndex"], 0);
+  for (const char* key : {"moves", "par", "root", "cubes", "isMove", "goal", "cleared", "curStage"})
+    EXPECT_TRUE(s[key].is_null()) << key;
+  EXPECT_EQ(s["curPage"], -1);
+  EXPECT_EQ(s["fading"], false);
+  EXPECT_EQ(s["music"], 0) << "the menu music plays on the title";
+
+  // The stage select screen reports the page it keeps, 0-based.
+  ArrayPrefs::SetLong(engine.Prefs(), "CurPage", -2);
+  VisitStageSelect(engine);
+  stepper.Step();
+  EXPECT_EQ(State()["curPage"], 2);
+}
+
+TEST_F(AutomationTest, StateFollowsAStageToItsClear) {
+  OpenStage1();
+  Json s = State();
+  EXPECT_EQ(s["moves"], 0);
+  EXPECT_EQ(s["par"], 2);
+  EXPECT_EQ(s["root"], Json::array({0, 0, 0}));
+  EXPECT_EQ(s["cubes"], Json::array({Json::array({0, 0, 0})}));
+  EXPECT_EQ(s["curStage"], 1);
+  EXPECT_EQ(s["music"], 1) << "the first world's track";
+
+  Swipe(stepper, 'F');
+  EXPECT_EQ(State()["isMove"], true) << "the roll is running";
+  ASSERT_TRUE(stepper.StepUntil([&] { return State()["isMove"] == false; }, 200));
+  s = State();
+  EXPECT_EQ(s["moves"], 1);
+  EXPECT_EQ(s["root"], Json::array({0, 0, 1}));
+  EXPECT_EQ(s["goal"], false);
+
+  Swipe(stepper, 'F');
+  ASSERT_TRUE(stepper.StepUntil([&] { return State()["cleared"] == true; }, 400));
+  s = State();
+  EXPECT_EQ(s["moves"], 2);
+  EXPECT_EQ(s["goal"], true);
+  EXPECT_EQ(s["root"], Json::array({0, 0, 2}));
+}
+
+TEST_F(AutomationTest, FoundRectanglesAreWhereTapsReachTheirObjects) {
+  engine.LoadSceneNow(0);
+  stepper.Step(2);
+  Json start = Find("StartButton");
+  EXPECT_EQ(start["active"], true);
+  EXPECT_EQ(start["interactable"], true);
+  // On the page: inside the 390 x 844 viewport, top-left origin, so below the title's middle.
+  EXPECT_GT(start["y"].get<float>(), 422);
+  EXPECT_LT(start["y"].get<float>() + start["height"].get<float>(), 844);
+  TapFound("StartButton");
+  ASSERT_TRUE(Settle("StageSelect"));
+
+  // Stage 1 is open, stage 2 is not yet: a locked button does not take taps.
+  EXPECT_EQ(Find("Stage01")["interactable"], true);
+  EXPECT_EQ(Find("Stage02")["interactable"], false);
+  TapFound("Stage01");
+  ASSERT_TRUE(Settle("Stage1"));
+
+  // The piece's projected bounds hold the projection of its centre.
+  Json piece = Find("Player 1");
+  ASSERT_FALSE(piece.is_null());
+  EXPECT_EQ(piece["interactable"], false) << "not a button";
+  Vec3 centre =
+      Camera::Main()->WorldToScreenPoint(engine.Find("Player 1")->GetTransform().Position());
+  Rect css = kFit.ScreenToCss({centre.x, centre.y, 0, 0});
+  EXPECT_GT(piece["width"].get<float>(), 10);
+  EXPECT_GE(css.x, piece["x"].get<float>());
+  EXPECT_LE(css.x, piece["x"].get<float>() + piece["width"].get<float>());
+  EXPECT_GE(css.y, piece["y"].get<float>());
+  EXPECT_LE(css.y, piece["y"].get<float>() + piece["height"].get<float>());
+
+  EXPECT_TRUE(Find("NoSuchObject").is_null());
+  engine.Find("YourMove")->SetActive(false);
+  EXPECT_TRUE(Find("YourMove").is_null()) << "inactive objects are not found";
+}
+
+TEST_F(AutomationTest, ADisabledButtonIsNotInteractable) {
+  engine.LoadSceneNow(0);
+  stepper.Step(2);
+  Button* start = engine.Find("StartButton")->GetComponent<Button>();
+  start->interactable = false;
+  EXPECT_EQ(Find("StartButton")["interactable"], false);
+  start->interactable = true;
+  start->SetEnabled(false);
+  EXPECT_EQ(Find("StartButton")["interactable"], false);
+}
+
+TEST_F(AutomationTest, ProgressIsReadBackFromTheStore) {
+  Json fresh = Json::parse(AutomationProgress(engine.Prefs()));
+  EXPECT_EQ(fresh["stageCount"], 0);
+  EXPECT_EQ(fresh["stage"], Json::array());
+  EXPECT_EQ(fresh["curPage"], 0);
+
+  OpenStage1();
+  Swipe(stepper, 'F');
+  ASSERT_TRUE(stepper.StepUntil([&] { return State()["isMove"] == false; }, 200));
+  Swipe(stepper, 'F');
+  ASSERT_TRUE(stepper.StepUntil(
+      [&] { return Json::parse(AutomationProgress(engine.Prefs()))["stage"][0] == true; }, 600));
+  Json p = Json::parse(AutomationProgress(engine.Prefs()));
+  EXPECT_EQ(p["stageCount"], 2);
+  EXPECT_EQ(p["stage"], Json::array({true, false}));
+  EXPECT_EQ(p["mission"], Json::array({true, false}));
+  EXPECT_EQ(p["selectOk"], Json::array({true, true}));
+  EXPECT_EQ(p["clearEffect"].size(), 2u);
+}
+
+TEST(AutomationLinesTest, LinesThatAreNotUtf8StillMakeJson) {
+  Json lines = Json::parse(AutomationLines({"quote \" and \\", "bad \xff byte", "は下ないです"}));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "quote \" and \\");
+  EXPECT_EQ(lines[2], "は下ないです");
+}
+
+}  // namespace
+}  // namespace qt

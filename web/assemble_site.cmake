@@ -1,0 +1,31 @@
+# Copies the page, the icons and the program into SITE_DIR and writes the service worker with
+# the list of files to keep and a cache version made from their contents.
+file(MAKE_DIRECTORY ${SITE_DIR})
+set(files "")
+foreach(name ${PAGE_FILES})
+  file(COPY_FILE ${PAGE_DIR}/${name} ${SITE_DIR}/${name} ONLY_IF_DIFFERENT)
+  list(APPEND files ${name})
+endforeach()
+foreach(name ${ICON_FILES})
+  file(COPY_FILE ${ICON_DIR}/${name} ${SITE_DIR}/${name} ONLY_IF_DIFFERENT)
+  list(APPEND files ${name})
+endforeach()
+foreach(name quarterturn.js quarterturn.wasm)
+  file(COPY_FILE ${PROGRAM_DIR}/${name} ${SITE_DIR}/${name} ONLY_IF_DIFFERENT)
+  list(APPEND files ${name})
+endforeach()
+
+set(hashes "")
+foreach(name ${files})
+  file(SHA256 ${SITE_DIR}/${name} hash)
+  string(APPEND hashes "${name} ${hash}\n")
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING ${version} 0 16 SITE_VERSION)
+
+# './' is the page itself, as the browser asks for it at the site's root.
+set(SITE_FILES "'./'")
+foreach(name ${files})
+  string(APPEND SITE_FILES ", '${name}'")
+endforeach()
+configure_file(${PAGE_DIR}/sw.js.in ${SITE_DIR}/sw.js @ONLY)

@@ -1,0 +1,39 @@
+// window.quarterturn: the web build's automation hooks, for end-to-end tests and for people
+// debugging on a phone. They read state and locate things and never act: tests play through
+// real touches. Each answer is JSON made by the program (src/app/automation.h); every hook
+// returns null until the game has started.
+(function () {
+  function started() {
+    return typeof calledRun !== 'undefined' && calledRun;
+  }
+  function ask(name) {
+    if (!started()) return null;
+    return JSON.parse(UTF8ToString(Module[name]()));
+  }
+  window.quarterturn = {
+    // { scene, sceneIndex, moves, par, root, cubes, isMove, goal, cleared, curStage, curPage,
+    //   fading, music }
+    state: function () { return ask('_QuarterturnState'); },
+    // { x, y, width, height, active, interactable } in CSS pixels of the viewport, or null.
+    find: function (name) {
+      if (!started()) return null;
+      const text = String(name);
+      const size = lengthBytesUTF8(text) + 1;
+      const pointer = _malloc(size);
+      stringToUTF8(text, pointer, size);
+      try {
+        return JSON.parse(UTF8ToString(Module['_QuarterturnFind'](pointer)));
+      } finally {
+        _free(pointer);
+      }
+    },
+    // { stageCount, stage, mission, selectOk, clearEffect, curPage } from the saved progress.
+    progress: function () { return ask('_QuarterturnProgress'); },
+    // Every debug-log line so far, in order; errors() the same for the error log.
+    log: function () { return ask('_QuarterturnLog') || []; },
+    errors: function () { return ask('_QuarterturnErrors') || []; },
+    // { frames, firstFrameAt, work }: frames drawn, when the first was done (ms since
+    // navigation) and the milliseconds of work of the most recent ones.
+    frames: function () { return ask('_QuarterturnFrames'); },
+  };
+})();
