@@ -29,8 +29,8 @@ std::string StageText(int width, int depth) {
     if (z < 4) row.replace(0, 3, z == 0 ? "Puu" : "uuu");
     ground += row + "\n";
   }
-  return "par = 10\n[[layer]]\ny = -1\nmap = \"\"\"\n" + floor + "\"\"\"\n[[layer]]\ny = 0\nmap = \"\"\"\n" +
-         ground + "\"\"\"\n";
+  return "par = 10\n[[layer]]\ny = -1\nmap = \"\"\"\n" + floor +
+         "\"\"\"\n[[layer]]\ny = 0\nmap = \"\"\"\n" + ground + "\"\"\"\n";
 }
 
 void BM_IdleStageFrame(benchmark::State& state) {

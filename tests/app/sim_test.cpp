@@ -15,7 +15,8 @@ namespace {
 const std::string kRolls = QT_FIXTURES_DIR "/stages/sim_rolls.stage";
 
 std::vector<std::string> BoardLines(const SimResult& r) {
-  static const std::vector<std::string> kBoard = {"ありますねぇ！", "は下ないです", "（block）ないです",
+  static const std::vector<std::string> kBoard = {"ありますねぇ！", "は下ないです",
+                                                  "（block）ないです",
                                                   "<PlayerMove4>ゴール判定が呼ばれましたわ"};
   std::vector<std::string> out;
   for (const std::string& line : r.log)

@@ -13,7 +13,9 @@ namespace {
 using testing_stage::StageText;
 using testing_stage::StageWorld;
 
-count& Counter(StageWorld& w, const char* name) { return *w.engine.Find(name)->GetComponent<count>(); }
+count& Counter(StageWorld& w, const char* name) {
+  return *w.engine.Find(name)->GetComponent<count>();
+}
 
 // The digits shown, hundreds first, with '-' for a hidden place.
 std::string Shown(const count& c) {
@@ -35,7 +37,7 @@ TEST(Counter, DigitsLeadingZerosAndClamps) {
   StageWorld w;
   ASSERT_TRUE(w.Load(StageText({{-1, "##\n##\n"}, {0, "..\nP.\n"}})));
   const CountCase cases[] = {
-      {0, 0, "--0"},     {7, 7, "--7"},     {42, 42, "-42"},  {305, 305, "305"},
+      {0, 0, "--0"},     {7, 7, "--7"},      {42, 42, "-42"},   {305, 305, "305"},
       {999, 999, "999"}, {1000, 999, "999"}, {100, 100, "100"}, {-5, 0, "--0"},
   };
   count& moves = Counter(w, "YourMove");

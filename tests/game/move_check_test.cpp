@@ -67,10 +67,11 @@ TEST(MoveCheck, SingleCubeFourWays) {
                              : std::vector<std::string>{kNoFloor, kTaken}});
   }
   for (const SingleCase& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.name << " towards " << c.direction.x << ","
-                                      << c.direction.z);
+    SCOPED_TRACE(::testing::Message()
+                 << c.name << " towards " << c.direction.x << "," << c.direction.z);
     int nx = 1 + static_cast<int>(c.direction.x), nz = 1 + static_cast<int>(c.direction.z);
-    std::string floor = Map(3, [&](int x, int z) { return x == nx && z == nz && !c.floor ? '.' : '#'; });
+    std::string floor =
+        Map(3, [&](int x, int z) { return x == nx && z == nz && !c.floor ? '.' : '#'; });
     std::string top = Map(3, [&](int x, int z) {
       if (x == 1 && z == 1) return 'P';
       return x == nx && z == nz && c.wall ? '#' : '.';
@@ -103,7 +104,7 @@ TEST(MoveCheck, NoMoveAndOddVectorsRunNoCheck) {
 // on (0, 0, 2) over floor (0, -1, 2), the root on (0, 0, 1) over floor (0, -1, 1).
 struct ColumnCase {
   const char* name;
-  std::string floor;  // layer -1, lines z = 2, 1, 0
+  std::string floor;   // layer -1, lines z = 2, 1, 0
   std::string ground;  // layer 0
   bool allowed;
   std::vector<std::string> lines;
@@ -113,14 +114,21 @@ struct ColumnCase {
 TEST(MoveCheck, UprightColumnForward) {
   const ColumnCase cases[] = {
       {"floor under both landing cells", "#\n#\n#\n", ".\n.\nP\n", true, {}, {}},
-      {"no floor under the member's landing", ".\n#\n#\n", ".\n.\nP\n", false, {kNoFloor},
+      {"no floor under the member's landing",
+       ".\n#\n#\n",
+       ".\n.\nP\n",
+       false,
+       {kNoFloor},
        {{0, -1, 2}}},
-      {"no floor under the root's landing", "#\n.\n#\n", ".\n.\nP\n", false, {kNoFloor},
+      {"no floor under the root's landing",
+       "#\n.\n#\n",
+       ".\n.\nP\n",
+       false,
+       {kNoFloor},
        {{0, -1, 1}}},
       {"wall on the member's landing", "#\n#\n#\n", "#\n.\nP\n", false, {kTaken}, {}},
       {"wall on the root's landing", "#\n#\n#\n", ".\n#\nP\n", false, {kTaken}, {}},
-      {"a loose union cube on the member's landing", "#\n#\n#\n", "u\n.\nP\n", false, {kTaken},
-       {}},
+      {"a loose union cube on the member's landing", "#\n#\n#\n", "u\n.\nP\n", false, {kTaken}, {}},
   };
   for (const ColumnCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -31,7 +31,8 @@ void ExpectSameAnswers(const BlockObserver& board, int round) {
       for (int z = -1; z <= 5; ++z) {
         GridPosition p{x, y, z};
         Block* any = Linear(board, p, nullptr);
-        ASSERT_EQ(board.GetBlock(p), any) << "round " << round << " at " << x << "," << y << "," << z;
+        ASSERT_EQ(board.GetBlock(p), any)
+            << "round " << round << " at " << x << "," << y << "," << z;
         ASSERT_EQ(board.BlockCheck(p), any != nullptr);
         for (BlockType k : kKinds) {
           Block* typed = Linear(board, p, &k);
@@ -73,8 +74,9 @@ TEST(RegistryIndex, AnswersAsALinearPassWhileBlocksMove) {
     // Move a few dozen blocks: the answers follow the stored cells, which lag a frame.
     for (int i = 0; i < 40; ++i) {
       Block& b = *board.blocks[static_cast<size_t>(rng() % 200)];
-      b.GetTransform().SetPosition(b.GetTransform().Position() +
-                                   Vec3{static_cast<float>(flat(rng)), 0, static_cast<float>(flat(rng))});
+      b.GetTransform().SetPosition(
+          b.GetTransform().Position() +
+          Vec3{static_cast<float>(flat(rng)), 0, static_cast<float>(flat(rng))});
     }
     ExpectSameAnswers(board, round);
     stepper.Step();
@@ -98,7 +100,7 @@ TEST(BlockFall, DropsByATenthThenSnapsOntoItsCell) {
       b.FallCancel = exempt;
       o.AddComponent<BoxCollider>();
     };
-    add({0, -1, 0}, BlockType::Block, false);    // the floor: it rests on nothing and falls too
+    add({0, -1, 0}, BlockType::Block, false);     // the floor: it rests on nothing and falls too
     add({0, 0.25f, 0}, BlockType::Union, false);  // hangs over the floor
     add({1, 2, 0}, BlockType::Union, true);       // exempt
     add({2, 2, 0}, BlockType::Key, false);        // another kind

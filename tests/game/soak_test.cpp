@@ -67,8 +67,7 @@ void ExpectSnapped(const Transform& t, bool root, const char* what, int swipe) {
   EXPECT_NEAR(w.y, std::round(w.y), 1e-4f) << what << " after swipe " << swipe;
   EXPECT_NEAR(w.z, std::round(w.z), 1e-4f) << what << " after swipe " << swipe;
   EXPECT_TRUE(NearQuarterTurns(we.x) && NearQuarterTurns(we.y) && NearQuarterTurns(we.z))
-      << what << " world angles " << we.x << "," << we.y << "," << we.z << " after swipe "
-      << swipe;
+      << what << " world angles " << we.x << "," << we.y << "," << we.z << " after swipe " << swipe;
 }
 
 // Several generated boards in turn, so that pieces of many shapes and sizes roll (a grown piece
@@ -94,7 +93,7 @@ TEST(Soak, RandomSwipesAlwaysSettleOnWholeCells) {
       } else {
         // What a finger's swipe leaves in the controller at its release, without the frames of
         // pointer input: the buffered direction and a drag count.
-        w.Move().MoveBuffer = letter == 'F' ? Vec3::Forward()
+        w.Move().MoveBuffer = letter == 'F'   ? Vec3::Forward()
                               : letter == 'B' ? Vec3::Back()
                               : letter == 'L' ? Vec3::Left()
                                               : Vec3::Right();

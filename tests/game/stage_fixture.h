@@ -70,7 +70,7 @@ class StageWorld {
 
   // One swipe as a finger makes it: a press, five frames of 40-pixel moves, a release.
   void Swipe(char letter, Vec2 from = kScreen * 0.5f) {
-    Vec2 step = letter == 'F' ? Vec2{0, 40}
+    Vec2 step = letter == 'F'   ? Vec2{0, 40}
                 : letter == 'B' ? Vec2{0, -40}
                 : letter == 'R' ? Vec2{40, 0}
                                 : Vec2{-40, 0};
@@ -111,8 +111,8 @@ struct Layer {
 };
 inline std::string StageText(const std::vector<Layer>& layers, double moveSpeed = 0.5,
                              int par = 3) {
-  std::string text = "par = " + std::to_string(par) + "\nmove_speed = " + std::to_string(moveSpeed) +
-                     "\n";
+  std::string text =
+      "par = " + std::to_string(par) + "\nmove_speed = " + std::to_string(moveSpeed) + "\n";
   for (const Layer& l : layers)
     text += "[[layer]]\ny = " + std::to_string(l.y) + "\nmap = \"\"\"\n" + l.map + "\"\"\"\n";
   return text;

@@ -31,7 +31,10 @@ TEST(Swipe, DragsClassifiedWithTheCameraRotation) {
   const DragCase cases[] = {
       {"flatter than 1.2 goes horizontal", {0, 0, 0}, {100, 50}, Vec3::Right()},
       {"equality goes vertical", {0, 0, 0}, {100, 120}, Vec3::Forward()},
-      {"just steeper than 1.2 stays horizontal the other way", {0, 0, 0}, {-100, 119}, Vec3::Left()},
+      {"just steeper than 1.2 stays horizontal the other way",
+       {0, 0, 0},
+       {-100, 119},
+       Vec3::Left()},
       {"straight down", {0, 0, 0}, {0, -80}, Vec3::Back()},
       {"no drag", {0, 0, 0}, {0, 0}, kNone},
       {"a pitched camera shortens vertical drags", {60, 0, 0}, {100, 150}, Vec3::Right()},

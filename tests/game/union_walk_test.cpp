@@ -22,7 +22,8 @@ int Plays(StageWorld& w) { return w.Move().particle->PlayCount(); }
 // share an edge or a corner with the piece: (3, 0, 3) and (1, 1, 1).
 TEST(UnionWalk, ChainsJoinInTheFirstFrameAndDiagonalsStay) {
   StageWorld w;
-  ASSERT_TRUE(w.Load(StageText({{0, "...u\n..u.\n..u.\nPuu.\n"}, {1, "....\n....\n.u..\n....\n"}})));
+  ASSERT_TRUE(
+      w.Load(StageText({{0, "...u\n..u.\n..u.\nPuu.\n"}, {1, "....\n....\n.u..\n....\n"}})));
   BlockObserver& board = w.Board();
   EXPECT_TRUE(w.Piece().blocks.empty()) << "nothing joins before the first frame";
   w.stepper.Step();
@@ -47,7 +48,8 @@ TEST(UnionWalk, ChainsJoinInTheFirstFrameAndDiagonalsStay) {
 
 TEST(UnionWalk, CubesAboveAndBelowJoin) {
   StageWorld w;
-  ASSERT_TRUE(w.Load(StageText({{-1, "...\n.u.\n...\n"}, {0, "...\n.P.\n...\n"}, {1, "...\n.u.\n...\n"}})));
+  ASSERT_TRUE(
+      w.Load(StageText({{-1, "...\n.u.\n...\n"}, {0, "...\n.P.\n...\n"}, {1, "...\n.u.\n...\n"}})));
   w.stepper.Step();
   EXPECT_EQ(w.Cells(), (std::vector<GridPosition>{{1, 0, 1}, {1, 1, 1}, {1, -1, 1}}))
       << "up is walked before down";

@@ -15,7 +15,7 @@ class Block : public ComponentOf<Block> {
   bool FCheck = false;      // visited by this frame's union walk
   bool GCheck = false;      // visited by this frame's goal search
   BlockType blockType = BlockType::Block;
-  GridPosition position;    // the cell at the last per-frame update; written only by Update
+  GridPosition position;  // the cell at the last per-frame update; written only by Update
 
   // Counts changes of any block's stored cell, so that the registry's index by cell knows when
   // to rebuild.
