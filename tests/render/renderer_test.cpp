@@ -1,0 +1,70 @@
+#include "render/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/camera.h"
+#include "engine/camera_gradient.h"
+#include "engine/engine.h"
+#include "engine/mesh_renderer.h"
+#include "render/null_device.h"
+
+namespace qt::render {
+namespace {
+
+TEST(Renderer, DrawsOnTheNullDeviceAndReusesItsTextures) {
+  NullDevice device;
+  Renderer renderer(device);
+  ASSERT_TRUE(renderer.Ready());
+  Engine engine;
+  auto texture = std::make_shared<Texture>();
+  texture->width = texture->height = 2;
+  texture->rgba.assign(16, 200);
+  engine.RegisterScene("S", [&](Engine& e) {
+    SceneObject& cam = e.CreateObject("Main Camera");
+    cam.SetTag("MainCamera");
+    cam.AddComponent<Camera>();
+    cam.AddComponent<CameraGradient>();
+    for (int i = 0; i < 3; ++i) {
+      SceneObject& cube = e.CreateObject("Cube");
+      cube.GetTransform().SetPosition({static_cast<float>(i), 0, 5});
+      auto material = std::make_shared<Material>("M", Color{1, 1, 1, 1});
+      material->SetMainTexture(texture);
+      cube.AddComponent<MeshRenderer>(MeshKind::BevelCube, material);
+    }
+  });
+  engine.LoadSceneNow("S");
+  int texturesBefore = device.LiveTextures();
+
+  renderer.Render(engine, {});
+  // A shadow pass and the screen pass; three shadow draws, the sky and three lit draws.
+  EXPECT_EQ(device.Stats().passes, 2);
+  EXPECT_EQ(device.Stats().draws, 3 + 1 + 3);
+  EXPECT_EQ(device.LiveTextures(), texturesBefore + 2) << "the shadow map and the shared texture";
+
+  renderer.Render(engine, {});
+  EXPECT_EQ(device.Stats().textureUploads, 0) << "an unchanged texture is not sent again";
+  texture->version++;
+  renderer.Render(engine, {});
+  EXPECT_EQ(device.Stats().textureUploads, 1);
+  EXPECT_EQ(device.LiveTextures(), texturesBefore + 2);
+}
+
+TEST(Renderer, WithoutACameraOnlyTheUiIsDrawn) {
+  NullDevice device;
+  Renderer renderer(device);
+  Engine engine;
+  engine.RegisterScene("S", [](Engine& e) {
+    e.CreateObject("Cube").AddComponent<MeshRenderer>(MeshKind::Cube,
+                                                      std::make_shared<Material>("M"));
+  });
+  engine.LoadSceneNow("S");
+  renderer.Render(engine, {});
+  EXPECT_EQ(device.Stats().passes, 1);
+  EXPECT_EQ(device.Stats().draws, 0);
+  EXPECT_TRUE(renderer.LastDrawList().opaque.empty());
+}
+
+}  // namespace
+}  // namespace qt::render
