@@ -1,5 +1,6 @@
 #include "content/clear_screen.h"
 
+#include "content/sprite_painter.h"
 #include "content/ui_kit.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
@@ -63,6 +64,7 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
 
   Image& panel = MakeImage(engine, "Panel", canvas.GetTransform(), {0.5f, 0.5f}, {0, -1900},
                            {940, 1320}, kPanel);
+  panel.sprite = RoundedSprite({940, 1320}, 120);
   Transform& p = panel.GetTransform();
   ui.rt = panel.Object().GetComponent<RectTransform>();
   Text& title = MakeLabel(engine, "Title", p, "CLEAR!", 110, kInk);
@@ -72,6 +74,7 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   ui.Design_Count =
       &MakeCounter(engine, "ClearDesignMove", p, {0.5f, 1}, {200, -260}, assets.digits);
   Image& star = MakeImage(engine, "Star", p, {0.5f, 1}, {0, -420}, {160, 160}, {1, 0.84f, 0.2f, 1});
+  star.sprite = StarSprite();
   star.Object().SetActive(false);
   ui.Star = &star.Object();
   ui.PuzzleFrame = &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -40}, {520, 520}, {1, 1, 1, 0});

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/flow_templates.h"
+#include "content/sprite_painter.h"
 #include "content/stage_scene.h"
 #include "content/ui_kit.h"
 #include "engine/engine.h"
@@ -40,9 +41,27 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();
-  MakeImage(engine, "Background", c, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, {0.55f, 0.78f, 1, 1});
+  MakeImage(engine, "Background", c, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, {1, 1, 1, 1}).sprite =
+      GradientSprite({0.90f, 0.97f, 1, 1}, {0.62f, 0.84f, 1, 1}, {0.36f, 0.66f, 0.98f, 1});
+  // The game's blocks as a row of icons over the name, which has a soft drop shadow.
+  const struct {
+    FaceMark mark;
+    Color color;
+  } icons[] = {{FaceMark::Plus, {1.0f, 0.60f, 0.18f, 1}},
+               {FaceMark::Piece, {0.24f, 0.56f, 1.0f, 1}},
+               {FaceMark::Key, {1.0f, 0.80f, 0.16f, 1}}};
+  for (int i = 0; i < 3; ++i) {
+    Image& icon = MakeImage(engine, "Icon", c, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 200, 560},
+                            {170, 170}, {1, 1, 1, 1});
+    icon.sprite = BlockIconSprite(icons[i].mark, icons[i].color);
+    icon.raycastTarget = false;
+  }
+  Text& shadow = MakeLabel(engine, "TitleShadow", c, "QUARTERTURN", 120, {0.1f, 0.2f, 0.45f, 0.25f});
+  shadow.Object().GetComponent<RectTransform>()->anchoredPosition = {6, 294};
   Text& title = MakeLabel(engine, "Title", c, "QUARTERTURN", 120, kInk);
   title.Object().GetComponent<RectTransform>()->anchoredPosition = {0, 300};
+  Text& tagline = MakeLabel(engine, "Tagline", c, "roll, join, unlock", 56, {0.25f, 0.35f, 0.55f, 1});
+  tagline.Object().GetComponent<RectTransform>()->anchoredPosition = {0, 170};
   Button& start = MakeButton(engine, "StartButton", c, {0.5f, 0.5f}, {0, -400}, {560, 180},
                              "Start", kButton);
   auto& change = start.Object().AddComponent<SceneChangeTemplate>();
@@ -58,7 +77,8 @@ void BuildStageSelect(Engine& engine, const GameContent& content) {
   engine.CreateObject("MenuMusic").AddComponent<MenuMusicStart>();
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();
-  MakeImage(engine, "Background", c, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, {0.93f, 0.96f, 1, 1});
+  MakeImage(engine, "Background", c, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, {1, 1, 1, 1}).sprite =
+      GradientSprite({0.97f, 0.98f, 1, 1}, {0.88f, 0.94f, 1, 1}, {0.70f, 0.84f, 1, 1});
   MakeLabel(engine, "Heading", c, "Choose a stage", 80, kInk)
       .Object()
       .GetComponent<RectTransform>()
@@ -75,6 +95,11 @@ void BuildStageSelect(Engine& engine, const GameContent& content) {
     float y = 700 - static_cast<float>(i / columns) * 150;
     Button& button = MakeButton(engine, "Stage" + TwoDigits(i + 1), storeObject.GetTransform(),
                                 {0.5f, 0.5f}, {x, y}, {170, 130}, std::to_string(i + 1), kButton);
+    // The store tints unlocked buttons white and locked ones grey: the colour is the sprite's.
+    if (Image* face = button.targetGraphic.Get()) {
+      face->sprite = RoundedSprite({170, 130}, 52, kButton);
+      face->SetColor({1, 1, 1, 1});
+    }
     Ref<Stage> stageRef = &button.Object().AddComponent<Stage>();
     button.onClick.AddListener([stageRef] {
       if (stageRef) stageRef->OnClick();

@@ -282,11 +282,13 @@ SpritePtr DigitSprite(int digit) {
   return sprite;
 }
 
-SpritePtr RoundedSprite(Vec2 size, float radius) {
-  static std::map<std::pair<int, int>, SpritePtr> cache;
+SpritePtr RoundedSprite(Vec2 size, float radius, Color fill) {
+  static std::map<std::array<int, 4>, SpritePtr> cache;
   int w = std::clamp(static_cast<int>(size.x * 0.5f), 8, 1024);
   int h = std::clamp(static_cast<int>(size.y * 0.5f), 8, 1024);
-  SpritePtr& sprite = cache[{w * 4096 + h, static_cast<int>(radius)}];
+  int rgb = static_cast<int>(fill.r * 255) << 16 | static_cast<int>(fill.g * 255) << 8 |
+            static_cast<int>(fill.b * 255);
+  SpritePtr& sprite = cache[{w, h, static_cast<int>(radius), rgb}];
   if (sprite) return sprite;
   Painter p(w, h, {1, 1, 1, 0});
   float unit = static_cast<float>(std::min(w, h));
@@ -295,15 +297,31 @@ SpritePtr RoundedSprite(Vec2 size, float radius) {
   Vec2 centre = extent * 0.5f;
   Vec2 half = extent * 0.5f - Vec2{0.02f, 0.02f};
   // A lower lip, the face, and a faint highlight along the top.
-  p.Fill([&](Vec2 q) { return RoundBox(q, centre, half, r); }, {0.72f, 0.74f, 0.80f, 1});
+  p.Fill([&](Vec2 q) { return RoundBox(q, centre, half, r); },
+         {fill.r * 0.72f, fill.g * 0.74f, fill.b * 0.80f, 1});
   p.Fill([&](Vec2 q) { return RoundBox(q, centre + Vec2{0, 0.035f}, half - Vec2{0, 0.035f}, r); },
-         {1, 1, 1, 1});
+         {fill.r, fill.g, fill.b, 1});
   p.Fill([&](Vec2 q) {
     return std::max(RoundBox(q, centre + Vec2{0, 0.035f}, half - Vec2{0.04f, 0.07f}, r * 0.8f),
                     centre.y + 0.05f - q.y);
   }, {1, 1, 1, 0.0f});
   sprite = WholeSprite(p.Finish("Rounded"), "Rounded");
   return sprite;
+}
+
+SpritePtr BlockIconSprite(FaceMark mark, Color fill) {
+  const Texture& face = *FaceMarkTexture(mark);
+  Painter p(face.width, face.height, {1, 1, 1, 0});
+  p.Fill([](Vec2 q) { return RoundBox(q, {0.5f, 0.5f}, {0.48f, 0.48f}, 0.16f); }, {1, 1, 1, 1});
+  TexturePtr tile = p.Finish("Icon");
+  auto t = std::make_shared<Texture>(*tile);
+  // The face's mark, tinted by the block colour, inside the rounded tile's shape.
+  for (size_t i = 0; i + 3 < t->rgba.size(); i += 4) {
+    const float channels[3] = {fill.r, fill.g, fill.b};
+    for (size_t k = 0; k < 3; ++k)
+      t->rgba[i + k] = static_cast<uint8_t>(static_cast<float>(face.rgba[i + k]) * channels[k]);
+  }
+  return WholeSprite(std::move(t), "Icon");
 }
 
 SpritePtr DotSprite() {
@@ -313,6 +331,37 @@ SpritePtr DotSprite() {
     return WholeSprite(p.Finish("Dot"), "Dot", 64);
   }();
   return sprite;
+}
+
+SpritePtr StarSprite() {
+  static const SpritePtr sprite = [] {
+    Painter p(128, 128, {1, 1, 1, 0});
+    std::vector<Vec2> star = StarPoints({0.5f, 0.48f}, 0.46f, 0.2f);
+    p.Fill([&](Vec2 q) { return Polygon(q + Vec2{0, 0.02f}, star) - 0.01f; }, {0.6f, 0.35f, 0, 0.35f}, 0.03f);
+    p.Fill([&](Vec2 q) { return Polygon(q, star) - 0.025f; }, {1, 1, 1, 1});
+    p.Fill([&](Vec2 q) { return Polygon(q, star); }, {1, 1, 1, 1});
+    return WholeSprite(p.Finish("Star"), "Star", 128);
+  }();
+  return sprite;
+}
+
+SpritePtr GradientSprite(Color bottom, Color middle, Color top) {
+  auto t = std::make_shared<Texture>();
+  t->name = "Gradient";
+  t->width = 2;
+  t->height = 256;
+  t->rgba.resize(2 * 256 * 4);
+  for (int y = 0; y < 256; ++y) {
+    float f = static_cast<float>(y) / 255.0f;
+    Color c = f < 0.5f ? Lerp(bottom, middle, f * 2) : Lerp(middle, top, f * 2 - 1);
+    const float channels[4] = {c.r, c.g, c.b, c.a};
+    for (int x = 0; x < 2; ++x)
+      for (int k = 0; k < 4; ++k)
+        t->rgba[static_cast<size_t>((y * 2 + x) * 4 + k)] =
+            static_cast<uint8_t>(std::clamp(channels[k], 0.0f, 1.0f) * 255 + 0.5f);
+  }
+  t->version = 1;
+  return WholeSprite(std::move(t), "Gradient");
 }
 
 }  // namespace qt

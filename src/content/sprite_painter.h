@@ -20,8 +20,14 @@ SpritePtr CrossSprite();
 SpritePtr DigitSprite(int digit);
 // A rounded rectangle of `size` (canvas units; painted at half that many pixels), white with a
 // slightly darker lower lip, so that a tinted button looks pressable. Cached by size.
-SpritePtr RoundedSprite(Vec2 size, float radius);
+SpritePtr RoundedSprite(Vec2 size, float radius, Color fill = {1, 1, 1, 1});
+// A block's face mark as a sprite (a rounded tile of `fill` with the mark), for UI icons.
+SpritePtr BlockIconSprite(FaceMark mark, Color fill);
 // A soft round dot: particles and glows.
 SpritePtr DotSprite();
+// A five-pointed star with a white rim: the mission star.
+SpritePtr StarSprite();
+// A vertical gradient from `bottom` to `top` through `middle`: screen backgrounds.
+SpritePtr GradientSprite(Color bottom, Color middle, Color top);
 
 }  // namespace qt

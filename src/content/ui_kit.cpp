@@ -1,5 +1,8 @@
 #include "content/ui_kit.h"
 
+#include <algorithm>
+
+#include "content/sprite_painter.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -61,6 +64,7 @@ Text& MakeLabel(Engine& engine, const std::string& name, Transform& parent, cons
 Button& MakeButton(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor,
                    Vec2 offset, Vec2 size, const std::string& label, Color color) {
   Image& image = MakeImage(engine, name, parent, anchor, offset, size, color);
+  image.sprite = RoundedSprite(size, std::min(size.x, size.y) * 0.4f);
   Button& button = image.Object().AddComponent<Button>();
   button.targetGraphic = &image;
   MakeLabel(engine, "Label", image.GetTransform(), label, 56, {1, 1, 1, 1});
