@@ -32,8 +32,9 @@
     // Every debug-log line so far, in order; errors() the same for the error log.
     log: function () { return ask('_QuarterturnLog') || []; },
     errors: function () { return ask('_QuarterturnErrors') || []; },
-    // { frames, firstFrameAt, work }: frames drawn, when the first was done (ms since
-    // navigation) and the milliseconds of work of the most recent ones.
+    // { frames, firstFrameAt, work, interval }: frames drawn, when the first was done (ms since
+    // navigation), and for the most recent ones the milliseconds of work and since the one
+    // before.
     frames: function () { return ask('_QuarterturnFrames'); },
   };
 })();

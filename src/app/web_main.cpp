@@ -82,18 +82,23 @@ EMSCRIPTEN_KEEPALIVE const char* QuarterturnErrors() {
   return Answer(qt::AutomationLines(lines->Errors()));
 }
 
-// Frame statistics: { frames, firstFrameAt, work: [ms of the most recent frames, oldest first] }.
+// Frame statistics: { frames, firstFrameAt, work, interval }, the last two the milliseconds of
+// the most recent frames, oldest first.
 EMSCRIPTEN_KEEPALIVE const char* QuarterturnFrames() {
   if (!engine) return "null";
   const qt::WebFrameTimes& t = qt::WebTimes();
-  std::string text = "{\"frames\":" + std::to_string(t.frames) +
-                     ",\"firstFrameAt\":" + std::to_string(t.firstFrameAt) + ",\"work\":[";
   long long kept = t.frames < qt::WebFrameTimes::kKept ? t.frames : qt::WebFrameTimes::kKept;
-  for (long long i = t.frames - kept; i < t.frames; ++i) {
-    if (i > t.frames - kept) text += ',';
-    text += std::to_string(t.workMs[i % qt::WebFrameTimes::kKept]);
-  }
-  return Answer(text + "]}");
+  auto list = [&](const float* values) {
+    std::string text = "[";
+    for (long long i = t.frames - kept; i < t.frames; ++i) {
+      if (i > t.frames - kept) text += ',';
+      text += std::to_string(values[i % qt::WebFrameTimes::kKept]);
+    }
+    return text + "]";
+  };
+  return Answer("{\"frames\":" + std::to_string(t.frames) +
+                ",\"firstFrameAt\":" + std::to_string(t.firstFrameAt) +
+                ",\"work\":" + list(t.workMs) + ",\"interval\":" + list(t.intervalMs) + "}");
 }
 
 }  // extern "C"

@@ -60,6 +60,7 @@ struct WebApp {
   FramePacer pacer;
   bool hidden = false;
   WebFrameTimes times;
+  double lastFrameStart = 0;
 };
 
 WebApp* app = nullptr;  // the one front end of the page, never destroyed
@@ -72,6 +73,7 @@ void FitCanvas() {
   if (fit.width != app->fit.width || fit.height != app->fit.height)
     emscripten_set_canvas_element_size("#canvas", fit.width, fit.height);
   app->fit = fit;
+  if (!app->engine) return;
   float insets[4];
   QtReadSafeArea(insets);
   Input& input = app->engine->GetInput();
@@ -150,7 +152,10 @@ void RunFrame() {
   app->renderer->Render(*app->engine, frame);
   WebFrameTimes& t = app->times;
   double end = emscripten_get_now();
-  t.workMs[t.frames % WebFrameTimes::kKept] = static_cast<float>(end - start);
+  int slot = static_cast<int>(t.frames % WebFrameTimes::kKept);
+  t.workMs[slot] = static_cast<float>(end - start);
+  t.intervalMs[slot] = t.frames > 0 ? static_cast<float>(start - app->lastFrameStart) : 0.0f;
+  app->lastFrameStart = start;
   if (t.frames++ == 0) t.firstFrameAt = end;
   if (app->desc.afterFrame) app->desc.afterFrame(*app->engine);
 }
@@ -169,6 +174,7 @@ int RunWeb(WebAppDesc desc) {
   app = new WebApp();
   app->desc = std::move(desc);
 
+  FitCanvas();
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
@@ -176,7 +182,9 @@ int RunWeb(WebAppDesc desc) {
   attributes.alpha = EM_FALSE;
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_FALSE;
-  attributes.antialias = EM_TRUE;
+  // At two backing pixels per CSS pixel and more, edges are already fine; multisampling there
+  // would only add to the GPU's load.
+  attributes.antialias = app->fit.PixelsPerCss().x < 1.5f ? EM_TRUE : EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
   app->context = emscripten_webgl_create_context("#canvas", &attributes);

@@ -21,13 +21,15 @@ struct WebAppDesc {
   std::function<void(Engine&)> afterFrame;
 };
 
-// Real time spent on each engine frame (update and draw), for the automation hooks and the
-// benchmarks.
+// The real time of each engine frame, for the automation hooks and the benchmarks: the work
+// (update and draw calls) and the interval since the previous frame began, which also holds
+// the time the browser and the GPU took.
 struct WebFrameTimes {
   static constexpr int kKept = 1024;
   double firstFrameAt = -1;  // milliseconds since navigation when the first frame was drawn
   long long frames = 0;
   float workMs[kKept] = {};  // frame i is at i % kKept
+  float intervalMs[kKept] = {};
 };
 
 // Sets everything up and hands the loop to the browser; returns 0 at once, or 1 when the
