@@ -49,3 +49,11 @@ status=0
 ctest --preset web -j "$jobs" -R "^($(paste -sd'|' <<<"$web_tests"))\$" || status=$?
 summary web
 [ "$status" -eq 0 ] || exit "$status"
+
+# The browser tests: the web build's site in headless Chromium on a phone-sized touch screen,
+# played through real touch events. Screenshots go to build/web/e2e.
+echo "== browser"
+cmake --build --preset web -j "$jobs" --target web_site
+(cd tests/e2e && npm ci --no-audit --no-fund --loglevel=error)
+QT_SITE_DIR="$PWD/build/web/site" QT_E2E_OUT="$PWD/build/web/e2e" \
+  bash -c 'cd tests/e2e && node --test'

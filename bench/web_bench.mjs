@@ -1,0 +1,153 @@
+// Figures of the web build in headless Chromium on this machine, printed as one JSON object:
+//   download    bytes that a first visit fetches (page, program, icons and the service
+//               worker's own fetches), as the server sent them (gzip), and the same files
+//               compressed with brotli as a static host could serve them;
+//   firstFrame  milliseconds from navigation to the first drawn frame, for the game and for a
+//               blank WebGL 2 page that only clears, median of several fresh visits each;
+//   frames      milliseconds per frame over 600 frames of stage 1 with a roll every second:
+//               the interval between frames and the work of each (update and draw calls).
+//
+//   node bench/web_bench.mjs [SITE_DIR]     (after `npm ci` in tests/e2e)
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { serve } from '../scripts/serve_web.mjs';
+import { PHONE, SITE_DIR, launch, swipeBoard, waitState } from '../tests/e2e/harness.mjs';
+
+const site = path.resolve(process.argv[2] || SITE_DIR);
+const VISITS = 5;
+const FRAMES = 600;
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const round = (x) => Math.round(x * 10) / 10;
+
+// The blank page: a WebGL 2 context that clears once, timed as the game times its first frame.
+const blankDir = fs.mkdtempSync(path.join(os.tmpdir(), 'qt-blank-'));
+fs.writeFileSync(path.join(blankDir, 'index.html'), `<!doctype html>
+<html><head><meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html,body{margin:0;height:100%;overflow:hidden}canvas{display:block;width:100vw;height:100dvh}</style>
+</head><body><canvas id="canvas"></canvas><script>
+const canvas = document.getElementById('canvas');
+canvas.width = Math.round(canvas.clientWidth * Math.min(devicePixelRatio, 2));
+canvas.height = Math.round(canvas.clientHeight * Math.min(devicePixelRatio, 2));
+const gl = canvas.getContext('webgl2', { alpha: false, antialias: false });
+requestAnimationFrame(() => {
+  gl.clearColor(0.5, 0.7, 1, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  window.firstFrameAt = performance.now();
+});
+</script></body></html>`);
+
+async function download(browser, url, sent) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  sent.length = 0;
+  await page.goto(url);
+  await waitState(page, (s) => s.scene === 'Title', { what: 'the title' });
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r));
+  });
+  await page.waitForTimeout(500);  // anything the page asks for late
+  await context.close();
+  const files = {};
+  for (const { pathname, status, bytes } of sent) {
+    const f = (files[pathname] ||= { requests: 0, bytes: 0, statuses: [] });
+    f.requests++;
+    f.bytes += bytes;
+    f.statuses.push(status);
+  }
+  let brotli = 0;
+  for (const [pathname, f] of Object.entries(files)) {
+    if (!f.statuses.includes(200)) continue;
+    const file = path.join(site, pathname === '/' ? 'index.html' : pathname);
+    const raw = fs.readFileSync(file);
+    const compressible = !/\.png$/.test(file);
+    brotli += compressible ? zlib.brotliCompressSync(raw, {
+      params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } }).length : raw.length;
+  }
+  const gzip = Object.values(files).reduce((n, f) => n + f.bytes, 0);
+  return { gzipBytes: gzip, brotliBytes: brotli, files };
+}
+
+async function firstFrame(browser, url, read) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(read, null, { polling: 'raf', timeout: 30000 });
+  const at = await page.evaluate(read);
+  await context.close();
+  return at;
+}
+
+async function frameTimes(browser, url) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  await page.goto(`${url}?stage=1`);
+  await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+                  { what: 'stage 1' });
+  const frames = () => page.evaluate(() => window.quarterturn.frames().frames);
+  const begin = await frames();
+  let next = Date.now();
+  let rolls = 0;
+  // Forward and back again, a swipe each second: stage 1's piece never reaches the goal.
+  while ((await frames()) < begin + FRAMES) {
+    if (Date.now() >= next) {
+      await swipeBoard(page, rolls % 2 ? 'B' : 'F');
+      ++rolls;
+      next += 1000;
+    } else {
+      await page.waitForTimeout(20);
+    }
+  }
+  const t = await page.evaluate(() => window.quarterturn.frames());
+  const state = await page.evaluate(() => window.quarterturn.state());
+  await context.close();
+  const last = t.frames;
+  const keep = (xs) => xs.slice(xs.length - (last - begin)).slice(0, FRAMES);
+  const interval = keep(t.interval), work = keep(t.work);
+  return {
+    frames: interval.length,
+    rolls,
+    movesCounted: state.moves,
+    intervalMs: { median: round(median(interval)), worst: round(Math.max(...interval)) },
+    workMs: { median: round(median(work)), worst: round(Math.max(...work)) },
+  };
+}
+
+const sent = [];
+const game = await serve(site, { onSend: (pathname, status, bytes) => sent.push({ pathname, status, bytes }) });
+const blank = await serve(blankDir);
+const browser = await launch();
+try {
+  const result = {};
+  result.download = await download(browser, game.url, sent);
+  const gameFirst = [], blankFirst = [];
+  for (let i = 0; i < VISITS; ++i) {
+    blankFirst.push(await firstFrame(browser, blank.url, () => window.firstFrameAt));
+    gameFirst.push(await firstFrame(browser, game.url, () => {
+      const f = window.quarterturn && window.quarterturn.frames();
+      return f && f.firstFrameAt > 0 ? f.firstFrameAt : null;
+    }));
+  }
+  result.firstFrame = {
+    gameMs: round(median(gameFirst)),
+    blankWebGl2Ms: round(median(blankFirst)),
+    ratio: round(median(gameFirst) / median(blankFirst) * 100) / 100,
+    gameRuns: gameFirst.map(round),
+    blankRuns: blankFirst.map(round),
+  };
+  result.frames = await frameTimes(browser, game.url);
+  console.log(JSON.stringify(result, null, 2));
+} finally {
+  await browser.close();
+  game.server.close();
+  blank.server.close();
+  fs.rmSync(blankDir, { recursive: true, force: true });
+}

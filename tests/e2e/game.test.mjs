@@ -1,0 +1,182 @@
+// The web build on a phone-sized touch screen in headless Chromium, played through real touch
+// events as a player would: the page renders, a stage is solved with swipes, progress is kept
+// across a reload, a refused swipe costs nothing, the game starts offline once visited, and a
+// browser that refuses storage still plays.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  find, launch, log, openPhone, screenshot, startSite, swipeBoard, tap, waitFrames,
+  waitInteractable, waitSettled, waitState,
+} from './harness.mjs';
+import { decodePng, pictureVariety } from './png.mjs';
+
+let site;
+let browser;
+
+before(async () => {
+  site = await startSite();
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+// Opens a stage through the address and waits until its piece is idle after the fade.
+async function openStage(page, url, number) {
+  await page.goto(`${url}?stage=${number}`);
+  const state = await waitState(
+    page, (s, n) => s.scene === `Stage${n}` && !s.fading && s.isMove === false,
+    { arg: number, what: `stage ${number}` });
+  assert.equal(state.curStage, number);
+  assert.equal(state.moves, 0);
+  assert.equal(state.music, 1 + Math.floor((number - 1) / 10), "the stage's world's music");
+  return state;
+}
+
+describe('web build on a phone', () => {
+  test('the title renders on the whole screen, which neither scrolls nor zooms', async () => {
+    const { context, page, problems } = await openPhone(browser);
+    await page.goto(site.url);
+    await waitState(page, (s) => s.scene === 'Title', { what: 'the title' });
+    await waitFrames(page, 10);
+
+    const page_ = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      const style = getComputedStyle(canvas);
+      return {
+        backing: [canvas.width, canvas.height],
+        box: [box.left, box.top, box.width, box.height],
+        touchAction: style.touchAction,
+        overscroll: getComputedStyle(document.documentElement).overscrollBehaviorY,
+        scrollable: document.scrollingElement.scrollHeight > window.innerHeight ||
+                    document.scrollingElement.scrollWidth > window.innerWidth,
+      };
+    });
+    // Ratio 3 is held at 2: 780 x 1688 pixels, not 1170 x 2532.
+    assert.deepEqual(page_.backing, [780, 1688]);
+    assert.deepEqual(page_.box, [0, 0, 390, 844]);
+    assert.equal(page_.touchAction, 'none');
+    assert.equal(page_.overscroll, 'none');
+    assert.equal(page_.scrollable, false);
+
+    // The start button is where find() says: a tap there lands on it.
+    const start = await find(page, 'StartButton');
+    assert.ok(start.width > 50 && start.height > 20, JSON.stringify(start));
+    assert.ok(start.x >= 0 && start.y >= 0 && start.x + start.width <= 390 &&
+              start.y + start.height <= 844, JSON.stringify(start));
+    assert.equal(start.interactable, true);
+
+    const { buffer } = await screenshot(page, 'title');
+    const variety = pictureVariety(decodePng(buffer));
+    assert.ok(variety.deviation > 8 && variety.colours > 20,
+              `the canvas looks blank: ${JSON.stringify(variety)}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('stage 1 is solved with two upward swipes, and its progress survives a reload', async () => {
+    const { context, page, problems } = await openPhone(browser);
+    await page.goto(site.url);
+    await waitState(page, (s) => s.scene === 'Title', { what: 'the title' });
+    await tap(page, 'StartButton');
+    await waitState(page, (s) => s.scene === 'StageSelect' && !s.fading, { what: 'stage select' });
+    await screenshot(page, 'stage-select');
+    await tap(page, 'Stage01');
+    const start = await waitState(
+      page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+      { what: 'stage 1' });
+    assert.equal(start.moves, 0);
+    assert.equal(start.curStage, 1);
+    const player = await find(page, 'Player 1');
+    assert.ok(player && player.width > 0 && player.height > 0, JSON.stringify(player));
+    await screenshot(page, 'stage1-start');
+
+    await swipeBoard(page, 'F');
+    const first = await waitState(page, (s) => s.moves === 1 && s.isMove === false,
+                                  { what: 'the first roll' });
+    assert.equal(first.root[2], start.root[2] + 1, 'an upward swipe rolls forward (+z)');
+    await swipeBoard(page, 'F');
+    const cleared = await waitState(page, (s) => s.moves === 2 && s.goal && s.cleared,
+                                    { what: 'the clear' });
+    assert.equal(cleared.moves, cleared.par);
+    await waitInteractable(page, 'NextButton');
+    const next = await waitSettled(page, 'NextButton');
+    assert.equal(next.active, true);
+    await screenshot(page, 'stage1-clear');
+
+    const saved = await page.evaluate(() => window.quarterturn.progress());
+    assert.equal(saved.stage[0], true);
+    assert.equal(saved.mission[0], true, 'cleared within par');
+    assert.equal(saved.selectOk[1], true, 'stage 2 unlocked');
+
+    await page.reload();
+    await waitState(page, (s) => s.scene === 'Title', { what: 'the title after the reload' });
+    const kept = await page.evaluate(() => window.quarterturn.progress());
+    assert.equal(kept.stage[0], true);
+    assert.equal(kept.mission[0], true);
+    assert.equal(kept.selectOk[1], true);
+    assert.equal(kept.stage[1], false);
+    await screenshot(page, 'after-reload');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a refused swipe wobbles the piece and counts no move', async () => {
+    const { context, page, problems } = await openPhone(browser);
+    const start = await openStage(page, site.url, 1);
+    const goalTests = (lines) => lines.filter((l) => l.includes('ゴール判定')).length;
+    const before = goalTests(await log(page));
+
+    await swipeBoard(page, 'L');  // no floor to the left of stage 1's start
+    // The wobble ends with the goal test; then the piece is idle again.
+    await page.waitForFunction(
+      (n) => window.quarterturn.log().filter((l) => l.includes('ゴール判定')).length > n &&
+             window.quarterturn.state().isMove === false,
+      before, { polling: 'raf', timeout: 20000 });
+    const after_ = await page.evaluate(() => window.quarterturn.state());
+    assert.equal(after_.moves, 0);
+    assert.deepEqual(after_.root, start.root);
+    assert.ok((await log(page)).includes('は下ないです'), 'the move check refused the roll');
+    await screenshot(page, 'stage1-refused');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('once visited, the game starts and plays with no network', async () => {
+    const { context, page } = await openPhone(browser);
+    await page.goto(site.url);
+    await waitState(page, (s) => s.scene === 'Title', { what: 'the title' });
+    // The service worker has kept every file and controls the page.
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r));
+    });
+    await context.setOffline(true);
+    await openStage(page, site.url, 1);
+    await swipeBoard(page, 'F');
+    await waitState(page, (s) => s.moves === 1 && s.isMove === false, { what: 'a roll offline' });
+    await screenshot(page, 'offline-stage1');
+    await context.close();
+  });
+
+  test('a browser that refuses storage reports it once and the game still plays', async () => {
+    const { context, page, problems } = await openPhone(browser);
+    await context.addInitScript(() => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+      });
+    });
+    await openStage(page, site.url, 1);
+    await swipeBoard(page, 'F');
+    await waitState(page, (s) => s.moves === 1 && s.isMove === false, { what: 'a roll' });
+    const errors = await page.evaluate(() => window.quarterturn.errors());
+    assert.equal(errors.filter((e) => e.startsWith('LocalStoragePrefs')).length, 1, errors.join('\n'));
+    assert.deepEqual(problems.filter((p) => !p.includes('LocalStoragePrefs')), []);
+    await context.close();
+  });
+});
