@@ -1,7 +1,8 @@
 // The web build on a phone-sized touch screen in headless Chromium, played through real touch
-// events as a player would: the page renders, a stage is solved with swipes, progress is kept
-// across a reload, a refused swipe costs nothing, the game starts offline once visited, and a
-// browser that refuses storage still plays.
+// events as a player would: the page renders, sound starts with the first tap, a stage is
+// solved with swipes, progress is kept across a reload, a refused swipe costs nothing, the
+// game starts offline once visited, a hidden page stops, and a browser that refuses storage
+// still plays.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -82,7 +83,12 @@ describe('web build on a phone', () => {
     const { context, page, problems } = await openPhone(browser);
     await page.goto(site.url);
     await waitState(page, (s) => s.scene === 'Title', { what: 'the title' });
+    assert.equal(await page.evaluate(() => Module.qtAudio), undefined,
+                 'no audio before a gesture');
     await tap(page, 'StartButton');
+    // The tap's touchend started the sound: the game's samples reach the audio context.
+    await page.waitForFunction(() => Module.qtAudio && Module.qtAudio.ctx.state === 'running' &&
+                                     Module.qtAudio.played > 0, null, { timeout: 20000 });
     await waitState(page, (s) => s.scene === 'StageSelect' && !s.fading, { what: 'stage select' });
     await screenshot(page, 'stage-select');
     await tap(page, 'Stage01');
@@ -161,6 +167,35 @@ describe('web build on a phone', () => {
     await swipeBoard(page, 'F');
     await waitState(page, (s) => s.moves === 1 && s.isMove === false, { what: 'a roll offline' });
     await screenshot(page, 'offline-stage1');
+    await context.close();
+  });
+
+  test('while the page is hidden no frame runs and the sound is suspended', async () => {
+    const { context, page, problems } = await openPhone(browser);
+    await page.goto(site.url);
+    await tap(page, 'StartButton');  // a gesture, so that sound runs
+    await page.waitForFunction(() => Module.qtAudio && Module.qtAudio.ctx.state === 'running');
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState',
+                            { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    const frames = () => page.evaluate(() => window.quarterturn.frames().frames);
+    const animationFrames = (n) => page.evaluate(async (k) => {
+      for (let i = 0; i < k; ++i) await new Promise((r) => requestAnimationFrame(r));
+    }, n);
+
+    await setHidden(true);
+    await page.waitForFunction(() => Module.qtAudio.ctx.state === 'suspended');
+    const hiddenAt = await frames();
+    await animationFrames(20);
+    assert.equal(await frames(), hiddenAt, 'frames ran while hidden');
+
+    await setHidden(false);
+    await waitFrames(page, 5);
+    await page.waitForFunction(() => Module.qtAudio.ctx.state === 'running');
+    assert.deepEqual(problems, []);
     await context.close();
   });
 

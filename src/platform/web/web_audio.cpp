@@ -20,6 +20,7 @@ EM_JS(int, QtAudioStart, (), {
     a = Module.qtAudio = {
       ctx: ctx, ring: new Float32Array(capacity * 2), capacity: capacity,
       read: 0, fill: 0, priming: true, prime: 2048, keep: Math.ceil(ctx.sampleRate * 0.12),
+      played: 0,  // sample frames that came from the game, for tests
     };
     const node = ctx.createScriptProcessor(1024, 0, 2);
     node.onaudioprocess = (e) => {
@@ -37,6 +38,7 @@ EM_JS(int, QtAudioStart, (), {
         }
         if (i < n) a.priming = true;
       }
+      a.played += i;
       for (; i < n; ++i) { left[i] = 0; right[i] = 0; }
     };
     node.connect(ctx.destination);
