@@ -200,7 +200,9 @@ int PlayCommand(int argc, char** argv) {
         pattern = std::string{first, Opposite(first)};
       }
     }
-    script = std::make_shared<SwipeScript>(pattern, 60);
+    // The timed frames start once the stage has been entered and drawn (the fade in included).
+    options.benchWarmup = 90;
+    script = std::make_shared<SwipeScript>(pattern, 90);
     script->Repeat(60);
   }
   options.beforeFrame = [script](Engine& engine, long long frame) { script->BeforeFrame(engine, frame); };

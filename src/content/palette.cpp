@@ -30,7 +30,7 @@ WorldPalette Make(Color top, Color middle, Color bottom, Color floorA, Color flo
 const std::array<WorldPalette, kWorlds> kPalettes = {
     // Meadow: blue sky, cream tiles, hedge-green walls.
     Make({0.36f, 0.66f, 0.98f, 1}, {0.62f, 0.84f, 1.0f, 1}, {0.90f, 0.97f, 1.0f, 1},
-         {0.92f, 0.90f, 0.80f, 1}, {0.84f, 0.86f, 0.74f, 1}, {0.44f, 0.72f, 0.40f, 1}),
+         {0.95f, 0.91f, 0.76f, 1}, {0.86f, 0.88f, 0.72f, 1}, {0.44f, 0.72f, 0.40f, 1}),
     // Beach: sunset sky, sand, terracotta.
     Make({1.0f, 0.60f, 0.46f, 1}, {1.0f, 0.80f, 0.58f, 1}, {1.0f, 0.94f, 0.80f, 1},
          {0.96f, 0.86f, 0.66f, 1}, {0.90f, 0.78f, 0.58f, 1}, {0.86f, 0.50f, 0.36f, 1}),

@@ -70,6 +70,9 @@ void main() {
   float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * lit * ndl;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
   vec3 c = base.rgb * (ambient + uLightColor * diffuse * mix(0.3, 1.0, lit)) + vec3(spec + rim);
+  // A soft shoulder instead of a hard clip: bright faces keep their colour and their marks.
+  vec3 over = max(c - 0.8, 0.0);
+  c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
   fragColor = vec4(c, base.a);
 }
 )";

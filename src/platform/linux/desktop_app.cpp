@@ -1,6 +1,7 @@
 #include "platform/linux/desktop_app.h"
 
 #define GLFW_INCLUDE_NONE
+#include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -128,15 +129,28 @@ bool WritePng(render::Device& device, int width, int height, const std::string& 
 
 void PrintBench(std::vector<double>& ms) {
   if (ms.empty()) return;
+  // The first frame also compiles shaders and uploads every texture: reported apart.
+  double first = ms.front();
+  double worstAfterFirst = 0;
+  size_t worstFrame = 0;
+  for (size_t i = 1; i < ms.size(); ++i)
+    if (ms[i] > worstAfterFirst) {
+      worstAfterFirst = ms[i];
+      worstFrame = i + 1;
+    }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
   double median = sorted[sorted.size() / 2];
   if (sorted.size() % 2 == 0) median = (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
   double sum = 0;
   for (double v : sorted) sum += v;
-  std::printf("{\"frames\": %zu, \"median_ms\": %.3f, \"mean_ms\": %.3f, \"p95_ms\": %.3f, \"worst_ms\": %.3f}\n",
-              sorted.size(), median, sum / static_cast<double>(sorted.size()),
-              sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], sorted.back());
+  std::printf(
+      "{\"frames\": %zu, \"median_ms\": %.3f, \"mean_ms\": %.3f, \"p95_ms\": %.3f, "
+      "\"worst_ms\": %.3f, \"first_ms\": %.3f, \"worst_after_first_ms\": %.3f, \"worst_frame\": %zu, \"gl\": \"%s\"}\n",
+      sorted.size(), median, sum / static_cast<double>(sorted.size()),
+      sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], sorted.back(), first,
+      worstAfterFirst, worstFrame, renderer ? renderer : "?");
 }
 
 }  // namespace
@@ -234,6 +248,7 @@ int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScen
           if (WritePng(*device, fw, fh, path)) std::printf("quarterturn: saved %s\n", path.c_str());
         }
         glfwSwapBuffers(handle);
+        if (bench && frame <= options.benchWarmup) continue;
         if (bench) {
           frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
           if (static_cast<int>(frameMs.size()) >= options.benchFrames) break;

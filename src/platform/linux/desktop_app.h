@@ -30,6 +30,8 @@ struct DesktopOptions {
   // With frames > 0: this many frames on a fixed 1/60 s clock as fast as the machine draws,
   // then the median and worst frame times are printed and the program ends.
   int benchFrames = 0;
+  // Frames run before the timed ones (the stage being entered and its first draws).
+  int benchWarmup = 0;
   // Ends the program after this many frames (0: when the window closes).
   long long maxFrames = 0;
 };
