@@ -1,7 +1,7 @@
 // The desktop front end: a GLFW window (portrait 540 x 960 unless told otherwise, resizable)
 // with a GLES 3 context (or GL 3.3 core where ES is missing), the mouse as the pointer, OpenAL
 // sound (silent without a device), the file preference storage, and the engine run at its
-// target frame rate.
+// target frame rate. QUARTERTURN_GL=core in the environment asks for the desktop GL context.
 #pragma once
 
 #include <functional>
