@@ -75,6 +75,16 @@ describe('web build on a phone', () => {
     const variety = pictureVariety(decodePng(buffer));
     assert.ok(variety.deviation > 8 && variety.colours > 20,
               `the canvas looks blank: ${JSON.stringify(variety)}`);
+
+    // Turned to landscape, the canvas follows and find() answers in the new viewport: the
+    // button stays centred across it.
+    assert.ok(Math.abs(start.x + start.width / 2 - 195) < 1, JSON.stringify(start));
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.waitForFunction(() => document.getElementById('canvas').width === 1688 &&
+                                     document.getElementById('canvas').height === 780);
+    await waitFrames(page, 2);
+    const turned = await find(page, 'StartButton');
+    assert.ok(Math.abs(turned.x + turned.width / 2 - 422) < 1, JSON.stringify(turned));
     assert.deepEqual(problems, []);
     await context.close();
   });
