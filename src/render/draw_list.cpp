@@ -24,6 +24,17 @@ void DrawList::Clear() {
   casters = {};
 }
 
+Camera* FindMainCamera(const Engine& engine) {
+  Camera* found = nullptr;
+  auto visit = [&found](SceneObject& o) {
+    if (o.IsDestroying() || !o.ActiveInHierarchy() || o.Tag() != "MainCamera") return true;
+    if (auto* c = o.GetComponent<Camera>(); c && c->Enabled()) found = c;
+    return found == nullptr;
+  };
+  engine.VisitLoaded(std::ref(visit));
+  return found;
+}
+
 void SortSeeThrough(std::vector<SeeThroughItem>& items) {
   // std::sort with the gathering order as the last key: a stable sort would allocate.
   std::sort(items.begin(), items.end(), [](const SeeThroughItem& a, const SeeThroughItem& b) {

@@ -68,6 +68,10 @@ struct DrawList {
 // list's storage: once it has grown, a frame allocates nothing.
 void CollectDrawList(const Engine& engine, const Camera& camera, DrawList& out);
 
+// Camera::Main without its temporary list: the first active, enabled camera tagged
+// "MainCamera" in hierarchy order, or null.
+Camera* FindMainCamera(const Engine& engine);
+
 // Sorts see-through items: lower order first, then farther first, then the order they were
 // gathered in (hierarchy order), so that equal depths never flicker.
 void SortSeeThrough(std::vector<SeeThroughItem>& items);

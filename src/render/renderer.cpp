@@ -274,7 +274,7 @@ void Renderer::Render(Engine& engine, const FrameDesc& frame) {
   int height = frame.height > 0 ? frame.height : static_cast<int>(screen.y);
   if (!ready_ || width <= 0 || height <= 0) return;
 
-  Camera* camera = Camera::Main();
+  Camera* camera = FindMainCamera(engine);
   const CameraGradient* gradient = nullptr;
   if (camera) {
     gradient = camera->Object().GetComponent<CameraGradient>();
@@ -534,12 +534,16 @@ void Renderer::DrawParticles(const ParticleEmitter& emitter) {
 void Renderer::DrawDebug(Engine& engine) {
   CollectDebugDraw(engine);
   const std::vector<DebugShape>& shapes = engine.Debug().Shapes();
-  std::vector<UnlitVertex> lines;
+  lineScratch_.clear();
+  size_t lineCount = 0;
   auto line = [&](const Mat4& m, Vec3 a, Vec3 b, Color c) {
     Vec3 wa = m.TransformPoint(a), wb = m.TransformPoint(b);
     uint8_t k[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
-    lines.push_back({wa.x, wa.y, wa.z, 0, 0, {k[0], k[1], k[2], k[3]}});
-    lines.push_back({wb.x, wb.y, wb.z, 0, 0, {k[0], k[1], k[2], k[3]}});
+    const UnlitVertex pair[2] = {{wa.x, wa.y, wa.z, 0, 0, {k[0], k[1], k[2], k[3]}},
+                                 {wb.x, wb.y, wb.z, 0, 0, {k[0], k[1], k[2], k[3]}}};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(pair);
+    lineScratch_.insert(lineScratch_.end(), bytes, bytes + sizeof(pair));
+    lineCount += 2;
   };
   appliedLit_ = {};
   for (const DebugShape& s : shapes) {
@@ -584,8 +588,8 @@ void Renderer::DrawDebug(Engine& engine) {
       }
     }
   }
-  if (lines.empty()) return;
-  device_.UpdateBuffer(lineBuffer_, lines.data(), lines.size() * sizeof(UnlitVertex));
+  if (lineCount == 0) return;
+  device_.UpdateBuffer(lineBuffer_, lineScratch_.data(), lineScratch_.size());
   device_.ApplyPipeline(unlitLines_);
   Bindings b;
   b.vertices = lineBuffer_;
@@ -600,7 +604,7 @@ void Renderer::DrawDebug(Engine& engine) {
   device_.SetUniform(kUnlitColor, UniformType::Vec4, white);
   device_.SetUniform(kUnlitUvRect, UniformType::Vec4, uv);
   device_.SetUniform(kUnlitShape, UniformType::Float, &shape);
-  device_.Draw(0, static_cast<int>(lines.size()));
+  device_.Draw(0, static_cast<int>(lineCount));
 }
 
 void Renderer::DrawUi(int width, int height) {

@@ -99,7 +99,8 @@ class Renderer {
 
   DrawList drawList_;
   UiBatch ui_;
-  std::vector<float> scratch_;  // particle and line vertices
+  std::vector<float> scratch_;  // particle vertices
+  std::vector<uint8_t> lineScratch_;  // debug line vertices
   Lighting lighting_;
   bool customLighting_ = false;
   Mat4 viewProj_;
