@@ -65,12 +65,21 @@ void OpenAlMixer::Tick(float seconds) {
     alSourceUnqueueBuffers(a.source, 1, &done);
     a.free.push_back(done);
   }
-  // The first tick also fills the lead, so a late frame does not starve the device.
-  double wanted = static_cast<double>(seconds) * kSampleRate + carry_ + (a.primed ? 0 : kLeadFrames);
+  // The first tick queues a lead of silence, so a late frame does not starve the device; the
+  // voices themselves move exactly with the frame clock.
+  if (!a.primed) {
+    a.primed = true;
+    pcm_.assign(static_cast<size_t>(kLeadFrames) * kChannels, 0);
+    Queue(pcm_);
+  }
+  double wanted = static_cast<double>(seconds) * kSampleRate + carry_;
   int frames = static_cast<int>(wanted);
   carry_ = wanted - frames;
-  a.primed = true;
-  frames = std::min(frames, kSampleRate);  // a stall of over a second drops the rest
+  if (frames > kSampleRate) {
+    // A stall of over a second: keep time, drop the sound.
+    Advance(static_cast<double>(frames - kSampleRate) / kSampleRate);
+    frames = kSampleRate;
+  }
   if (frames <= 0) return;
   if (a.free.empty()) {
     // The device is behind: keep time by advancing the voices without queuing sound.
@@ -82,14 +91,21 @@ void OpenAlMixer::Tick(float seconds) {
   pcm_.resize(mix_.size());
   for (size_t i = 0; i < mix_.size(); ++i)
     pcm_[i] = static_cast<int16_t>(std::lround(std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f));
+  Queue(pcm_);
+}
+
+void OpenAlMixer::Queue(const std::vector<int16_t>& pcm) {
+  Impl& a = *impl_;
+  if (a.free.empty()) return;
   ALuint buffer = a.free.back();
   a.free.pop_back();
-  alBufferData(buffer, AL_FORMAT_STEREO16, pcm_.data(),
-               static_cast<ALsizei>(pcm_.size() * sizeof(int16_t)), kSampleRate);
+  alBufferData(buffer, AL_FORMAT_STEREO16, pcm.data(),
+               static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), kSampleRate);
   alSourceQueueBuffers(a.source, 1, &buffer);
   ALint state = 0;
   alGetSourcei(a.source, AL_SOURCE_STATE, &state);
   if (state != AL_PLAYING) alSourcePlay(a.source);
+  ++queued_;
 }
 
 }  // namespace qt

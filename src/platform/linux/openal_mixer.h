@@ -22,15 +22,19 @@ class OpenAlMixer final : public AudioMixer {
 
   static constexpr int kSampleRate = 44100;
   static constexpr int kChannels = 2;
+  // Buffers handed to the device so far.
+  long long QueuedBuffers() const { return queued_; }
 
  private:
   struct Impl;
   explicit OpenAlMixer(std::unique_ptr<Impl> impl);
+  void Queue(const std::vector<int16_t>& pcm);
 
   std::unique_ptr<Impl> impl_;
   double carry_ = 0;  // fraction of a sample frame owed by earlier ticks
   std::vector<float> mix_;
   std::vector<int16_t> pcm_;
+  long long queued_ = 0;
 };
 
 }  // namespace qt
