@@ -1,0 +1,865 @@
+#include "puzzle/model.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace qt::puzzle {
+namespace {
+
+constexpr Cell Add(Cell a, Cell b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+constexpr Cell Sub(Cell a, Cell b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+constexpr int Dot(Cell a, Cell b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+constexpr Cell kForward{0, 0, 1}, kBack{0, 0, -1}, kRight{1, 0, 0}, kLeft{-1, 0, 0};
+constexpr Cell kUp{0, 1, 0}, kDown{0, -1, 0};
+
+Cell DirectionOf(Swipe swipe) {
+  switch (swipe) {
+    case Swipe::F:
+      return kForward;
+    case Swipe::B:
+      return kBack;
+    case Swipe::R:
+      return kRight;
+    case Swipe::L:
+      break;
+  }
+  return kLeft;
+}
+
+// The quarter turn of a roll, in the world frame: forward tips up towards forward (+90 about x),
+// right tips up towards right (-90 about z).
+Cell Turn(Swipe swipe, Cell v) {
+  switch (swipe) {
+    case Swipe::F:
+      return {v.x, -v.z, v.y};
+    case Swipe::B:
+      return {v.x, v.z, -v.y};
+    case Swipe::R:
+      return {v.y, -v.x, v.z};
+    case Swipe::L:
+      break;
+  }
+  return {-v.y, v.x, v.z};
+}
+
+int IndexOf(const std::array<Orientation, 24>& all, int count, const Orientation& o) {
+  for (int i = 0; i < count; ++i) {
+    const Orientation& a = all[static_cast<size_t>(i)];
+    if (a.right == o.right && a.up == o.up && a.forward == o.forward) return i;
+  }
+  return -1;
+}
+
+struct OrientationTables {
+  std::array<Orientation, 24> all{};
+  std::array<std::array<OrientationId, 4>, 24> rolled{};
+
+  OrientationTables() {
+    // Every whole-turn rotation is reached from the identity by rolls; a breadth-first walk
+    // numbers them with the identity first.
+    int count = 1;
+    for (int i = 0; i < count; ++i) {
+      for (Swipe s : kSwipeOrder) {
+        const Orientation& o = all[static_cast<size_t>(i)];
+        Orientation next{Turn(s, o.right), Turn(s, o.up), Turn(s, o.forward)};
+        int j = IndexOf(all, count, next);
+        if (j < 0) {
+          j = count++;
+          all[static_cast<size_t>(j)] = next;
+        }
+        rolled[static_cast<size_t>(i)][static_cast<size_t>(s)] = static_cast<OrientationId>(j);
+      }
+    }
+  }
+};
+
+const OrientationTables& Tables() {
+  static const OrientationTables tables;
+  return tables;
+}
+
+double RoundHalfEven(double v) {
+  double r = std::nearbyint(v);  // the default rounding mode sends halves to even
+  return r;
+}
+
+// The pivot's angle, in degrees, in the last frame before a refused move's two 10-degree turns
+// have both finished: the frame whose end the blocks stored when the goal test reads them.
+// Mirrors the tween timeline: positions summed in double from the frame's float time, an
+// out-quadratic ease evaluated in float, the second turn starting where the first ended.
+double LeanBeforeEnd(double moveSpeed, double fps) {
+  const float dt = 1.0f / static_cast<float>(fps);
+  const double half = static_cast<double>(static_cast<float>(moveSpeed));
+  if (!(dt > 0) || !(half > 0)) return 0;
+  auto eased = [](double t) {
+    float linear = static_cast<float>(t);
+    return static_cast<double>(1 - (1 - linear) * (1 - linear));
+  };
+  double position = 0, angle = 0;
+  for (int frame = 0; frame < 1000000; ++frame) {
+    position += static_cast<double>(dt);
+    if (position >= 2 * half) return angle;
+    angle =
+        position < half ? 10 * eased(position / half) : 10 * (1 - eased((position - half) / half));
+  }
+  return 0;
+}
+
+}  // namespace
+
+char LetterOf(Swipe swipe) {
+  switch (swipe) {
+    case Swipe::F:
+      return 'F';
+    case Swipe::B:
+      return 'B';
+    case Swipe::L:
+      return 'L';
+    case Swipe::R:
+      break;
+  }
+  return 'R';
+}
+
+bool SwipeOfLetter(char letter, Swipe& out) {
+  switch (letter) {
+    case 'F':
+      out = Swipe::F;
+      return true;
+    case 'B':
+      out = Swipe::B;
+      return true;
+    case 'L':
+      out = Swipe::L;
+      return true;
+    case 'R':
+      out = Swipe::R;
+      return true;
+    default:
+      return false;
+  }
+}
+
+Cell Orientation::Apply(Cell local) const {
+  return {local.x * right.x + local.y * up.x + local.z * forward.x,
+          local.x * right.y + local.y * up.y + local.z * forward.y,
+          local.x * right.z + local.y * up.z + local.z * forward.z};
+}
+
+Cell Orientation::Inverse(Cell world) const {
+  return {Dot(right, world), Dot(up, world), Dot(forward, world)};
+}
+
+const std::array<Orientation, 24>& Orientations() { return Tables().all; }
+
+OrientationId Rolled(OrientationId from, Swipe swipe) {
+  return Tables().rolled[from][static_cast<size_t>(swipe)];
+}
+
+// --- Building the board -------------------------------------------------------------------
+
+Model::Model(const Stage& stage, ModelOptions options)
+    : stage_(stage), wobbleLag_(LeanBeforeEnd(stage.moveSpeed, options.fps)) {
+  blocks_.reserve(stage.blocks.size());
+  for (size_t i = 0; i < stage.blocks.size(); ++i) {
+    const StageBlock& b = stage.blocks[i];
+    int index = static_cast<int>(i);
+    int owner = b.kind == BlockKind::Union ? index : b.parent;
+    blocks_.push_back({b.kind, b.cell, owner, -1});
+    if (b.parent >= 0) blocks_[static_cast<size_t>(b.parent)].child = index;
+  }
+
+  Cell lo = stage.root, hi = stage.root;
+  for (const StageBlock& b : stage.blocks) {
+    lo = {std::min(lo.x, b.cell.x), std::min(lo.y, b.cell.y), std::min(lo.z, b.cell.z)};
+    hi = {std::max(hi.x, b.cell.x), std::max(hi.y, b.cell.y), std::max(hi.z, b.cell.z)};
+  }
+  lo_ = lo;
+  size_ = {hi.x - lo.x + 1, hi.y - lo.y + 1, hi.z - lo.z + 1};
+  size_t cells =
+      static_cast<size_t>(size_.x) * static_cast<size_t>(size_.y) * static_cast<size_t>(size_.z);
+  auto slot = [&](Cell c) {
+    return (static_cast<size_t>(c.y - lo.y) * static_cast<size_t>(size_.z) +
+            static_cast<size_t>(c.z - lo.z)) *
+               static_cast<size_t>(size_.x) +
+           static_cast<size_t>(c.x - lo.x);
+  };
+  cellStart_.assign(cells + 1, 0);
+  for (const BlockInfo& b : blocks_) ++cellStart_[slot(b.cell) + 1];
+  for (size_t i = 1; i <= cells; ++i) cellStart_[i] += cellStart_[i - 1];
+  cellBlocks_.assign(blocks_.size(), 0);
+  cellKinds_.assign(cells, 0);
+  std::vector<uint32_t> fill(cellStart_.begin(), cellStart_.end() - 1);
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    size_t at = slot(blocks_[i].cell);
+    cellBlocks_[fill[at]++] = static_cast<int32_t>(i);
+    cellKinds_[at] |= static_cast<uint8_t>(1u << static_cast<int>(blocks_[i].kind));
+  }
+  goalRows_.assign(static_cast<size_t>(size_.y) * static_cast<size_t>(size_.z), 0);
+  for (const BlockInfo& b : blocks_)
+    if (b.kind == BlockKind::Goal)
+      goalRows_[static_cast<size_t>(b.cell.y - lo.y) * static_cast<size_t>(size_.z) +
+                static_cast<size_t>(b.cell.z - lo.z)] = 1;
+
+  // For every cell of the box grown by one, the union cubes that start in it or next to it.
+  const Cell grown{size_.x + 2, size_.y + 2, size_.z + 2};
+  auto grownSlot = [&](Cell c) {
+    return (static_cast<size_t>(c.y - lo.y + 1) * static_cast<size_t>(grown.z) +
+            static_cast<size_t>(c.z - lo.z + 1)) *
+               static_cast<size_t>(grown.x) +
+           static_cast<size_t>(c.x - lo.x + 1);
+  };
+  const size_t grownCells =
+      static_cast<size_t>(grown.x) * static_cast<size_t>(grown.y) * static_cast<size_t>(grown.z);
+  std::vector<std::vector<int32_t>> near(grownCells);
+  for (size_t i = 0; i < blocks_.size(); ++i) {
+    if (blocks_[i].kind != BlockKind::Union) continue;
+    for (Cell d : {Cell{0, 0, 0}, kForward, kBack, kRight, kLeft, kUp, kDown})
+      near[grownSlot(Add(blocks_[i].cell, d))].push_back(static_cast<int32_t>(i));
+  }
+  nearStart_.assign(grownCells + 1, 0);
+  for (size_t i = 0; i < grownCells; ++i)
+    nearStart_[i + 1] = nearStart_[i] + static_cast<int32_t>(near[i].size());
+  for (const auto& list : near) nearUnions_.insert(nearUnions_.end(), list.begin(), list.end());
+
+  if (wobbleLag_ > 0) {
+    // A cube moves by at most 2 r sin(angle / 2) when the piece leans; below half a cell it
+    // is still seen in its own cell.
+    double chord = 2 * std::sin(wobbleLag_ * 3.14159265358979323846 / 360);
+    leanRadius_ = 0.5 / chord;
+  }
+
+  work_.joinedMark.assign(blocks_.size(), 0);
+  work_.walkMark.assign(blocks_.size(), 0);
+  work_.goalMark.assign(blocks_.size(), 0);
+}
+
+// --- Registry lookups ---------------------------------------------------------------------
+
+int Model::Lookup(Cell c, int kind) const {
+  int best = INT_MAX;
+  Cell g = Sub(c, lo_);
+  if (static_cast<unsigned>(g.x) < static_cast<unsigned>(size_.x) &&
+      static_cast<unsigned>(g.y) < static_cast<unsigned>(size_.y) &&
+      static_cast<unsigned>(g.z) < static_cast<unsigned>(size_.z)) {
+    size_t slot =
+        (static_cast<size_t>(g.y) * static_cast<size_t>(size_.z) + static_cast<size_t>(g.z)) *
+            static_cast<size_t>(size_.x) +
+        static_cast<size_t>(g.x);
+    const uint8_t wanted = kind == kAnyKind ? 0xFF : static_cast<uint8_t>(1u << kind);
+    if (cellKinds_[slot] & wanted)
+      for (uint32_t i = cellStart_[slot]; i < cellStart_[slot + 1]; ++i) {
+        int index = cellBlocks_[i];
+        const BlockInfo& b = blocks_[static_cast<size_t>(index)];
+        if (kind != kAnyKind && static_cast<int>(b.kind) != kind) continue;
+        if (b.owner >= 0 && Joined(b.owner)) continue;  // it travels with the piece now
+        best = index;
+        break;
+      }
+  }
+  auto consider = [&](int m) {
+    int cube = work_.blocks[static_cast<size_t>(m)];
+    if (kind == kAnyKind || kind == static_cast<int>(BlockKind::Union)) {
+      best = std::min(best, cube);
+    } else if (int child = blocks_[static_cast<size_t>(cube)].child;
+               child >= 0 && static_cast<int>(blocks_[static_cast<size_t>(child)].kind) == kind) {
+      best = std::min(best, child);
+    }
+  };
+  const MemberIndex& members = work_.members;
+  if (c.x >= members.lo.x && c.x <= members.hi.x && c.y >= members.lo.y && c.y <= members.hi.y &&
+      c.z >= members.lo.z && c.z <= members.hi.z)
+    for (int m = members.First(c); m >= 0; m = members.next[static_cast<size_t>(m)]) consider(m);
+  return best == INT_MAX ? -1 : best;
+}
+
+bool Model::HasFixed(Cell c, BlockKind kind) const {
+  // Goals, keyholes, walls and prohibited cells never move: their starting cells say it all.
+  Cell g = Sub(c, lo_);
+  if (static_cast<unsigned>(g.x) >= static_cast<unsigned>(size_.x) ||
+      static_cast<unsigned>(g.y) >= static_cast<unsigned>(size_.y) ||
+      static_cast<unsigned>(g.z) >= static_cast<unsigned>(size_.z))
+    return false;
+  size_t slot =
+      (static_cast<size_t>(g.y) * static_cast<size_t>(size_.z) + static_cast<size_t>(g.z)) *
+          static_cast<size_t>(size_.x) +
+      static_cast<size_t>(g.x);
+  return cellKinds_[slot] & (1u << static_cast<int>(kind));
+}
+
+bool Model::NearLooseUnion(Cell c) const {
+  Cell g = Sub(c, lo_);
+  if (static_cast<unsigned>(g.x + 1) >= static_cast<unsigned>(size_.x + 2) ||
+      static_cast<unsigned>(g.y + 1) >= static_cast<unsigned>(size_.y + 2) ||
+      static_cast<unsigned>(g.z + 1) >= static_cast<unsigned>(size_.z + 2))
+    return false;
+  size_t slot = (static_cast<size_t>(g.y + 1) * static_cast<size_t>(size_.z + 2) +
+                 static_cast<size_t>(g.z + 1)) *
+                    static_cast<size_t>(size_.x + 2) +
+                static_cast<size_t>(g.x + 1);
+  for (int32_t i = nearStart_[slot]; i < nearStart_[slot + 1]; ++i)
+    if (!Joined(nearUnions_[static_cast<size_t>(i)])) return true;
+  return false;
+}
+
+bool Model::Taken(Cell c) const {
+  int first = Lookup(c, kAnyKind);
+  if (first < 0) return false;
+  // Only a union cube that has joined the piece leaves its cell free.
+  return !(blocks_[static_cast<size_t>(first)].kind == BlockKind::Union && Joined(first));
+}
+
+// --- The piece's geometry -----------------------------------------------------------------
+
+namespace {
+
+struct SideRule {
+  int Cell::*axis;
+  bool greater;
+  bool Beyond(Cell a, Cell b) const { return greater ? a.*axis > b.*axis : a.*axis < b.*axis; }
+};
+
+// Sides by their number: forward, back, right, left, top, bottom.
+SideRule RuleOf(int side) {
+  switch (side) {
+    case 0:
+      return {&Cell::z, true};
+    case 1:
+      return {&Cell::z, false};
+    case 2:
+      return {&Cell::x, true};
+    case 3:
+      return {&Cell::x, false};
+    case 4:
+      return {&Cell::y, true};
+    default:
+      return {&Cell::y, false};
+  }
+}
+
+}  // namespace
+
+Model::Side Model::SideOf(Swipe swipe) {
+  switch (swipe) {
+    case Swipe::F:
+      return Side::Forward;
+    case Swipe::B:
+      return Side::Back;
+    case Swipe::R:
+      return Side::Right;
+    case Swipe::L:
+      break;
+  }
+  return Side::Left;
+}
+
+Cell Model::Outermost(Side side) const {
+  if (!work_.outerValid) {
+    // All six sides in one pass: ties go to the root cube, then to the cube that joined first.
+    Cell* best = work_.outer.data();
+    std::fill(work_.outer.begin(), work_.outer.end(), work_.root);
+    for (Cell p : work_.cells) {
+      if (p.z > best[0].z) best[0] = p;
+      if (p.z < best[1].z) best[1] = p;
+      if (p.x > best[2].x) best[2] = p;
+      if (p.x < best[3].x) best[3] = p;
+      if (p.y > best[4].y) best[4] = p;
+      if (p.y < best[5].y) best[5] = p;
+    }
+    work_.outerValid = true;
+  }
+  return work_.outer[static_cast<size_t>(side)];
+}
+
+Cell Model::OutermostFooting(Side side) const {
+  const auto s = static_cast<size_t>(side);
+  if (!work_.footingValid) work_.footingSides = 0;
+  work_.footingValid = true;
+  if (!(work_.footingSides & (1u << s))) {
+    const std::vector<Cell>& cells = work_.cells;
+    size_t first = 0;
+    while (first < cells.size() && cells[first].y != 0) ++first;
+    // The first footing cube starts the race with its stored cell; a tie with the root cube
+    // goes to that cube.
+    SideRule rule = RuleOf(static_cast<int>(s));
+    Cell best = first < cells.size() ? (*work_.stored)[first] : work_.root;
+    if (work_.root.y == 0 && rule.Beyond(work_.root, best)) best = work_.root;
+    for (size_t m = first + 1; m < cells.size(); ++m)
+      if (cells[m].y == 0 && rule.Beyond(cells[m], best)) best = cells[m];
+    work_.footing[s] = best;
+    work_.footingSides |= 1u << s;
+  }
+  return work_.footing[s];
+}
+
+int Model::Overhang(Side side) const {
+  SideRule rule = RuleOf(static_cast<int>(side));
+  Cell f = Outermost(side);
+  Cell b = OutermostFooting(side);
+  if (!rule.Beyond(f, b)) return 0;
+  int k = f.*rule.axis - b.*rule.axis;
+  return k < 0 ? -k : k;
+}
+
+// --- The move checks ----------------------------------------------------------------------
+
+// The controller's debug lines, word for word.
+constexpr const char* kTaken = "ありますねぇ！";
+constexpr const char* kNoFloor = "は下ないです";
+constexpr const char* kRolled = "（block）ないです";
+constexpr const char* kGoalTest = "<PlayerMove4>ゴール判定が呼ばれましたわ";
+constexpr const char* kGoalFound = "<PlayerMove4>:ゴールしました";
+constexpr const char* kNoKey = "<PlayerMove4>:鍵がありませんわよ～><";
+constexpr const char* kGhost = "よばれた";
+
+bool Model::MoveCheck(Swipe swipe) const {
+  const Side side = SideOf(swipe);
+  const bool alongX = swipe == Swipe::R || swipe == Swipe::L;
+  const int sign = swipe == Swipe::F || swipe == Swipe::R ? 1 : -1;
+  int Cell::*axis = alongX ? &Cell::x : &Cell::z;
+
+  const Cell outermost = Outermost(side);
+  std::vector<int>& leading = work_.leading;
+  leading.clear();
+  for (size_t m = 0; m < work_.cells.size(); ++m)
+    if (work_.cells[m].*axis == outermost.*axis) leading.push_back(static_cast<int>(m));
+  const int k = Overhang(side);
+  const int top = Outermost(Side::Top).y;
+  const int d = k == 0 ? 1 : 0;
+  const Cell q = work_.root;
+
+  auto landing = [&](Cell p) {
+    Cell c{p.x, 0, p.z};
+    c.*axis += sign * (p.y + d);
+    return c;
+  };
+  auto support = [&](Cell p) {
+    Cell c{p.x, -1, p.z};
+    c.*axis = outermost.*axis + sign * (top + d);
+    return c;
+  };
+  Cell rootSupport{q.x, -1, q.z};
+  rootSupport.*axis += sign * (q.y + 1);
+  bool result = true;
+  // Each failed test writes its line; a missing floor cell also gets a marker.
+  auto unsupported = [&](Cell c) {
+    if (Has(c, kAnyKind)) return false;
+    if (work_.trace) work_.trace->markers.push_back(c);
+    Log(kNoFloor);
+    return true;
+  };
+  auto taken = [&](Cell c) {
+    if (!Taken(c)) return false;
+    Log(kTaken);
+    return true;
+  };
+
+  if (leading.empty()) {
+    if (side == Side::Forward) {
+      if (taken(landing(q))) result = false;
+      if (unsupported(rootSupport)) return false;
+      return result;
+    }
+    if (unsupported(rootSupport)) result = false;
+    if (taken(landing(q))) return false;
+    return result;
+  }
+
+  // The root's landing cell is tested (and its line written) once per leading cube; the
+  // answer is the same each time.
+  const bool rootLandingTaken = Taken(landing(q));
+  for (int m : leading) {
+    Cell p = work_.cells[static_cast<size_t>(m)];
+    if (side == Side::Right) {
+      if (taken(landing(p))) result = false;
+      if (unsupported(support(p))) result = false;
+    } else {
+      if (unsupported(support(p))) result = false;
+      if (taken(landing(p))) result = false;
+    }
+    if (rootLandingTaken) {
+      Log(kTaken);
+      result = false;
+    }
+  }
+
+  // The root cube stands on the leading layer as well: its own floor must be there.
+  if ((*work_.stored)[static_cast<size_t>(leading.front())].*axis == q.*axis &&
+      unsupported(rootSupport))
+    return false;
+  return result;
+}
+
+// --- Rolling and leaning ------------------------------------------------------------------
+
+void Model::Roll(Swipe swipe) const {
+  const Side side = SideOf(swipe);
+  const Cell dir = DirectionOf(swipe);
+  const Cell b = OutermostFooting(side);
+  const int k = Overhang(side);
+  const int extra = k > 0 ? k - 1 : 0;
+  // Pivot start and end in half cells: the bottom edge of the footing cell on the leading
+  // side, then lifted by the overhang and carried k - 1 cells further.
+  const Cell start2{2 * b.x + dir.x, 2 * b.y - 1, 2 * b.z + dir.z};
+  const Cell end2{2 * b.x + dir.x * (1 + 2 * extra), k > 0 ? 2 * k - 1 : -1,
+                  2 * b.z + dir.z * (1 + 2 * extra)};
+  auto move = [&](Cell p) {
+    Cell turned = Turn(swipe, Sub({2 * p.x, 2 * p.y, 2 * p.z}, start2));
+    Cell twice = Add(end2, turned);
+    return Cell{twice.x / 2, twice.y / 2, twice.z / 2};
+  };
+  work_.root = move(work_.root);
+  for (Cell& c : work_.cells) c = move(c);
+  work_.outerValid = work_.footingValid = false;
+  work_.orientation = Rolled(work_.orientation, swipe);
+}
+
+bool Model::Lean(Swipe swipe) const {
+  if (wobbleLag_ == 0 || work_.cells.empty()) return false;
+  const Side side = SideOf(swipe);
+  const Cell dir = DirectionOf(swipe);
+  const Cell edge = Outermost(side);
+  const double px = edge.x + 0.5 * dir.x, pz = edge.z + 0.5 * dir.z;
+  const double py = Outermost(Side::Bottom).y - 0.5;
+  double farthest = 0;
+  for (Cell c : work_.cells) {
+    double dx = c.x - px, dy = c.y - py, dz = c.z - pz;
+    farthest = std::max(farthest, dx * dx + dy * dy + dz * dz);
+  }
+  if (farthest < leanRadius_ * leanRadius_) return false;
+  std::vector<Cell>& lean = work_.lean;
+  lean = work_.cells;
+  const double radians = wobbleLag_ * 3.14159265358979323846 / 180;
+  const double c = std::cos(radians), s = std::sin(radians);
+  for (Cell& cell : lean) {
+    double x = cell.x - px, y = cell.y - py, z = cell.z - pz;
+    double nx = x, ny = y, nz = z;
+    // The same sense as the roll: the top leans towards the swipe.
+    switch (swipe) {
+      case Swipe::F:
+        ny = y * c - z * s;
+        nz = y * s + z * c;
+        break;
+      case Swipe::B:
+        ny = y * c + z * s;
+        nz = -y * s + z * c;
+        break;
+      case Swipe::R:
+        nx = x * c + y * s;
+        ny = -x * s + y * c;
+        break;
+      case Swipe::L:
+        nx = x * c - y * s;
+        ny = x * s + y * c;
+        break;
+    }
+    cell = {static_cast<int>(RoundHalfEven(px + nx)), static_cast<int>(RoundHalfEven(py + ny)),
+            static_cast<int>(RoundHalfEven(pz + nz))};
+  }
+  return lean != work_.cells;
+}
+
+// --- The goal and key tests ---------------------------------------------------------------
+
+void Model::GoalSearch(Cell v) const {
+  int cube = Lookup(v, static_cast<int>(BlockKind::Union));
+  if (cube < 0 && v != work_.root) return;
+  if (cube >= 0) {
+    uint32_t& mark = work_.goalMark[static_cast<size_t>(cube)];
+    if (mark == work_.goalStamp) return;
+    mark = work_.goalStamp;
+  }
+  if (HasFixed(Add(v, kForward), BlockKind::Goal)) {
+    work_.goalHan = true;
+    Log(kGoalFound);
+    return;
+  }
+  GoalSearch(Add(v, kLeft));
+  GoalSearch(Add(v, kRight));
+}
+
+bool Model::GoalAhead(int y, int z) const {
+  Cell g{0, y - lo_.y, z - lo_.z};
+  if (static_cast<unsigned>(g.y) >= static_cast<unsigned>(size_.y) ||
+      static_cast<unsigned>(g.z) >= static_cast<unsigned>(size_.z))
+    return false;
+  return goalRows_[static_cast<size_t>(g.y) * static_cast<size_t>(size_.z) +
+                   static_cast<size_t>(g.z)];
+}
+
+bool Model::IsGoal(StepOutcome& outcome) const {
+  Log(kGoalTest);
+  work_.goalHan = false;
+  ++work_.goalStamp;
+  // The own column, the top layer, the front row.
+  const Cell a{work_.root.x, Outermost(Side::Top).y, Outermost(Side::Forward).z};
+  // The search stays in the rows a.z and a.z - 1 of this layer and looks one cell ahead.
+  if (!GoalAhead(a.y, a.z + 1) && !GoalAhead(a.y, a.z)) return false;
+  for (Cell start : {a, Sub(a, kForward), Add(a, kLeft), Add(a, kRight)}) {
+    GoalSearch(start);
+    if (work_.goalHan) break;
+  }
+  if (!work_.goalHan) return false;
+  outcome.goalFound = true;
+  if (stage_.needsKey) {
+    const int key = static_cast<int>(BlockKind::Key);
+    bool carried = false;
+    for (Cell c : work_.cells) carried = carried || Has(c, key);
+    bool facing = false;
+    for (Cell c : work_.cells)
+      if (Has(c, key) && HasFixed(Add(c, kForward), BlockKind::keyhole)) {
+        facing = true;
+        break;
+      }
+    if (!(carried && facing)) {
+      Log(kNoKey);
+      outcome.keyRefused = true;
+      work_.goalHan = false;
+      return false;
+    }
+  }
+  outcome.cleared = true;
+  return true;
+}
+
+// --- The union walk -----------------------------------------------------------------------
+
+void Model::Join(int block, Cell cell) const {
+  work_.blocks.push_back(block);
+  work_.cells.push_back(cell);
+  // A loose cube stores its own cell, whatever the piece's cubes store.
+  if (work_.stored == &work_.lean) work_.lean.push_back(cell);
+  if (work_.members.Full()) {
+    work_.members.Rebuild(*work_.stored);
+  } else {
+    work_.members.Add(static_cast<int>(work_.blocks.size()) - 1, cell);
+  }
+  work_.outerValid = work_.footingValid = false;
+  work_.joinedMark[static_cast<size_t>(block)] = work_.joinedStamp;
+}
+
+void Model::JoinWalked(int block, Cell cell) const {
+  // A ghost registered in the cell starts its fade, which logs once.
+  if (Has(cell, static_cast<int>(BlockKind::Ghost))) Log(kGhost);
+  Join(block, cell);
+}
+
+bool Model::WalkCanJoin() const {
+  // A cube joins only next to the root cell or next to a cube the walk visits, which are the
+  // piece's own until one joins: with no loose union cube next to any of them, nothing will.
+  if (NearLooseUnion(work_.root)) return true;
+  for (Cell c : *work_.stored)
+    if (NearLooseUnion(c)) return true;
+  return false;
+}
+
+void Model::UnionWalk() const {
+  if (!WalkCanJoin()) return;
+  // Depth first from the six neighbours of the root cell, as the recursive walk goes: a cell is
+  // tested when it is taken off the stack, after the whole walk from the cells before it.
+  ++work_.walkStamp;
+  std::vector<Cell>& stack = work_.stack;
+  stack.clear();
+  for (Cell d : {kDown, kUp, kLeft, kRight, kBack, kForward}) stack.push_back(Add(work_.root, d));
+  const int unionKind = static_cast<int>(BlockKind::Union);
+  while (!stack.empty()) {
+    Cell v = stack.back();
+    stack.pop_back();
+    int cube = Lookup(v, unionKind);
+    if (cube < 0) continue;
+    uint32_t& mark = work_.walkMark[static_cast<size_t>(cube)];
+    if (mark == work_.walkStamp) continue;
+    if (!Joined(cube)) JoinWalked(cube, v);
+    mark = work_.walkStamp;
+    for (Cell d : {kForward, kBack, kUp, kDown, kRight, kLeft}) stack.push_back(Add(v, d));
+  }
+}
+
+// --- Steps --------------------------------------------------------------------------------
+
+uint64_t Model::MemberIndex::KeyOf(Cell c) {
+  constexpr int64_t bias = int64_t{1} << 20;
+  auto u = [](int v) { return static_cast<uint64_t>(static_cast<int64_t>(v) + bias); };
+  return (u(c.x) << 42 | u(c.y) << 21 | u(c.z)) + 1;  // never 0, the empty slot
+}
+
+size_t Model::MemberIndex::Probe(uint64_t key) const {
+  size_t mask = keys.size() - 1;
+  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+  while (keys[i] != 0 && keys[i] != key) i = (i + 1) & mask;
+  return i;
+}
+
+int Model::MemberIndex::First(Cell c) const {
+  size_t i = Probe(KeyOf(c));
+  return keys[i] == 0 ? -1 : head[i];
+}
+
+void Model::MemberIndex::Add(int member, Cell c) {
+  if (next.size() <= static_cast<size_t>(member)) next.resize(static_cast<size_t>(member) + 16);
+  uint64_t key = KeyOf(c);
+  size_t i = Probe(key);
+  if (keys[i] == 0) {
+    keys[i] = key;
+    head[i] = -1;
+    ++used;
+  }
+  // Members that share a cell chain; every one of them is a candidate anyway.
+  next[static_cast<size_t>(member)] = head[i];
+  head[i] = member;
+  lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
+  hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
+}
+
+void Model::MemberIndex::Rebuild(const std::vector<Cell>& cells) {
+  size_t capacity = 16;
+  while (capacity < 2 * (cells.size() + 4)) capacity *= 2;
+  if (keys.size() != capacity) {
+    keys.assign(capacity, 0);
+    head.assign(capacity, -1);
+  } else if (used > 0) {
+    std::fill(keys.begin(), keys.end(), 0);
+  }
+  used = 0;
+  lo = {INT_MAX, INT_MAX, INT_MAX};
+  hi = {INT_MIN, INT_MIN, INT_MIN};
+  for (size_t m = 0; m < cells.size(); ++m) Add(static_cast<int>(m), cells[m]);
+}
+
+bool Model::MemberIndex::Full() const { return 2 * (used + 1) > keys.size(); }
+
+void Model::See(const std::vector<Cell>& stored) const {
+  work_.stored = &stored;
+  work_.members.Rebuild(stored);
+  work_.footingValid = false;  // it starts from a stored cell
+}
+
+void Model::Load(const Piece& in) const {
+  ++work_.joinedStamp;
+  work_.outerValid = work_.footingValid = false;
+  work_.root = in.root;
+  work_.orientation = in.orientation;
+  work_.blocks.clear();
+  work_.cells.clear();
+  for (const JoinedCube& c : in.cubes) {
+    work_.blocks.push_back(c.block);
+    work_.cells.push_back(c.cell);
+    work_.joinedMark[static_cast<size_t>(c.block)] = work_.joinedStamp;
+  }
+  See(work_.cells);
+}
+
+void Model::Store(Piece& out) const {
+  out.root = work_.root;
+  out.orientation = work_.orientation;
+  out.cubes.resize(work_.blocks.size());
+  for (size_t i = 0; i < work_.blocks.size(); ++i) out.cubes[i] = {work_.blocks[i], work_.cells[i]};
+}
+
+Piece Model::Start(Trace* trace) const {
+  Load(Piece{stage_.root, 0, {}});
+  work_.trace = trace;
+  UnionWalk();
+  work_.trace = nullptr;
+  Piece out;
+  Store(out);
+  return out;
+}
+
+bool Model::Roll(Swipe swipe, StepOutcome& outcome) const {
+  if (!MoveCheck(swipe)) return false;
+  outcome.rolled = true;
+  Log(kRolled);
+  Roll(swipe);
+  See(work_.cells);
+  // The settle runs a frame after the roll's last turn, and the next idle frame a frame later:
+  // both see the blocks stored where they landed. Cubes the landing touched join in that idle
+  // frame, after the goal test.
+  if (!IsGoal(outcome)) UnionWalk();
+  return true;
+}
+
+void Model::Wobble(bool leaning, bool settle, StepOutcome& outcome) const {
+  // The wobble settles in the frame of its last turn. The cubes that travel with the piece
+  // store their cells after the controller has run, so the goal test and the walk of the first
+  // idle frame both see them where they stood a frame earlier, still leaning; from the next
+  // idle frame on they are seen where they rest.
+  if (leaning) See(work_.lean);
+  if (!IsGoal(outcome)) {
+    UnionWalk();
+    if (leaning) See(work_.cells);
+    if (settle && leaning) UnionWalk();
+  }
+  if (leaning) See(work_.cells);
+}
+
+StepOutcome Model::Step(const Piece& in, Swipe swipe, Piece& out, Trace* trace, bool settle) const {
+  Load(in);
+  work_.trace = trace;
+  StepOutcome outcome;
+  if (!Roll(swipe, outcome)) Wobble(Lean(swipe), settle, outcome);
+  work_.trace = nullptr;
+  Store(out);
+  return outcome;
+}
+
+void Model::Expand(const Piece& in, std::array<Expansion, 4>& result,
+                   std::array<Piece, 4>& out) const {
+  Load(in);
+  bool loaded = true;
+  bool restTested = false;
+  StepOutcome rest;
+  for (size_t i = 0; i < kSwipeOrder.size(); ++i) {
+    const Swipe swipe = kSwipeOrder[i];
+    if (!loaded) Load(in);
+    loaded = true;
+    Expansion& e = result[i];
+    e = {};
+    if (Roll(swipe, e.outcome)) {
+      Store(out[i]);
+      e.changed = true;
+      loaded = false;
+      continue;
+    }
+    if (!Lean(swipe)) {
+      // Every refusal that does not lean tests the goal on the same resting piece, and the
+      // walk of its idle frame joins nothing that the walk before it did not.
+      if (!restTested) {
+        IsGoal(rest);
+        restTested = true;
+      }
+      e.outcome = rest;
+      continue;
+    }
+    Wobble(true, true, e.outcome);
+    Store(out[i]);
+    e.changed = !(out[i] == in);
+    loaded = false;
+  }
+}
+
+Replay Model::Run(std::string_view swipes) const {
+  Replay r;
+  r.par = stage_.par;
+  r.piece = Start(&r.trace);
+  int moves = 0;
+  Piece next;
+  for (size_t i = 0; i < swipes.size(); ++i) {
+    if (r.cleared) break;
+    Swipe swipe;
+    if (!SwipeOfLetter(swipes[i], swipe)) break;
+    // After the last swipe only its first idle frame has run.
+    StepOutcome o = Step(r.piece, swipe, next, &r.trace, i + 1 < swipes.size());
+    std::swap(r.piece, next);
+    ++r.swipesRun;
+    if (o.rolled) ++moves;
+    r.cleared = o.cleared;
+  }
+  r.goal = r.cleared;
+  r.moves = std::min(moves, 999);
+  return r;
+}
+
+}  // namespace qt::puzzle
