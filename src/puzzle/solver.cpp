@@ -1,0 +1,358 @@
+// A 0-1 breadth-first search: a counted move costs 1, a refused swipe 0. A refusal nearly always
+// leaves the idle piece as it was (the union walk of its idle frame has run already), so its
+// edge either loops back or ends the search with a clear; the deque of a general 0-1 search then
+// degenerates into layers of counted moves. The rare refusal that does change the piece (a
+// wobble still leaning far enough, in the frame the walk reads, to touch a loose cube: low
+// frame rates or very tall pieces) adds its state to the layer being walked, as a 0-1 search
+// pushes it to the front: costs stay exact.
+//
+// Ties: a layer holds its states in the order of their first-found swipe strings, which by
+// induction is the order of those strings (F < B < L < R), because states are expanded in
+// layer order and each tries its swipes in kSwipeOrder. The winner among all solutions of the
+// least cost c is the first of two candidates:
+//  - a roll that clears from layer c - 1: the first one found is the first of its kind;
+//  - a clearing refusal from layer c: the first one found is the first of its kind, and it comes
+//    before the roll candidate exactly when its state was found before that roll was tried.
+// So the search stops making states once a clearing roll is seen, finishes its own layer for
+// cheaper clearing refusals, then checks the states it has already made in the next layer for
+// refusals that clear at the same cost. (States reached by piece-changing refusals join their
+// layer at its end, so among them ties follow the search order instead.)
+#include "puzzle/solver.h"
+
+#include <array>
+#include <vector>
+
+namespace qt::puzzle {
+namespace {
+
+constexpr int kCoordBits = 11;
+constexpr int kCoordBias = 1 << (kCoordBits - 1);
+constexpr int kShapeBits = 64 - 3 * kCoordBits - 5;
+constexpr uint64_t kMaxShapes = uint64_t{1} << kShapeBits;
+
+// A joined cube's offset from the root cube, in the root's frame: three of them fit 32 bits.
+constexpr int kOffsetBits = 10;
+constexpr int kOffsetBias = 1 << (kOffsetBits - 1);
+
+bool FitsCoord(int v) { return v >= -kCoordBias && v < kCoordBias; }
+bool FitsOffset(int v) { return v >= -kOffsetBias && v < kOffsetBias; }
+
+uint64_t Mix(uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+// An open-addressing set of state keys (never 0) that holds the keys themselves, so that a probe
+// touches one cache line.
+class KeySet {
+ public:
+  // True when `key` was new (and is now in the set).
+  bool Insert(uint64_t key) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    size_t mask = slots_.size() - 1;
+    for (size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == key) return false;
+      if (slots_[i] == 0) {
+        slots_[i] = key;
+        ++count_;
+        return true;
+      }
+    }
+  }
+  bool Contains(uint64_t key) const {
+    if (slots_.empty()) return false;
+    size_t mask = slots_.size() - 1;
+    for (size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == key) return true;
+      if (slots_[i] == 0) return false;
+    }
+  }
+  size_t Bytes() const { return slots_.capacity() * sizeof(uint64_t); }
+
+ private:
+  void Grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
+    size_t mask = slots_.size() - 1;
+    for (uint64_t key : old) {
+      if (key == 0) continue;
+      size_t i = Mix(key) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = key;
+    }
+  }
+
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+};
+
+// The piece's joined cubes as registry indices and offsets in the root cube's own frame: these
+// stay the same while the piece rolls, so most states share a handful of shapes.
+class ShapeTable {
+ public:
+  // Returns false when the shape cannot be stored (too many shapes, or an offset out of range).
+  bool Intern(const Piece& piece, uint32_t& id) {
+    const Orientation& o = Orientations()[piece.orientation];
+    scratch_.clear();
+    for (const JoinedCube& c : piece.cubes) {
+      Cell local =
+          o.Inverse({c.cell.x - piece.root.x, c.cell.y - piece.root.y, c.cell.z - piece.root.z});
+      if (!FitsOffset(local.x) || !FitsOffset(local.y) || !FitsOffset(local.z)) return false;
+      scratch_.push_back(static_cast<uint32_t>(c.block));
+      scratch_.push_back(Pack(local));
+    }
+    uint64_t h = scratch_.size();
+    for (uint32_t v : scratch_) h = Mix(h ^ v);
+    bool added = false;
+    uint32_t next = static_cast<uint32_t>(starts_.size());
+    hashes_.push_back(h);  // provisional: the index compares hashes, then contents
+    id = FindOrAddShape(h, next, added);
+    if (!added) {
+      hashes_.pop_back();
+      return true;
+    }
+    if (next >= kMaxShapes) return false;
+    starts_.push_back(static_cast<uint32_t>(data_.size()));
+    data_.insert(data_.end(), scratch_.begin(), scratch_.end());
+    return true;
+  }
+
+  void Unpack(uint32_t id, Cell root, OrientationId orientation, Piece& out) const {
+    const Orientation& o = Orientations()[orientation];
+    size_t begin = starts_[id];
+    size_t end = id + 1 < starts_.size() ? starts_[id + 1] : data_.size();
+    out.root = root;
+    out.orientation = orientation;
+    out.cubes.resize((end - begin) / 2);
+    for (size_t i = begin, n = 0; i < end; i += 2, ++n) {
+      Cell local = Unpacked(data_[i + 1]);
+      Cell w = o.Apply(local);
+      out.cubes[n] = {static_cast<int>(data_[i]), {root.x + w.x, root.y + w.y, root.z + w.z}};
+    }
+  }
+
+  size_t Bytes() const {
+    return data_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
+           hashes_.capacity() * sizeof(uint64_t) + slots_.capacity() * sizeof(uint32_t);
+  }
+
+ private:
+  static uint32_t Pack(Cell c) {
+    auto u = [](int v) { return static_cast<uint32_t>(v + kOffsetBias); };
+    return u(c.x) | u(c.y) << kOffsetBits | u(c.z) << (2 * kOffsetBits);
+  }
+  static Cell Unpacked(uint32_t v) {
+    constexpr uint32_t mask = (1u << kOffsetBits) - 1;
+    return {static_cast<int>(v & mask) - kOffsetBias,
+            static_cast<int>((v >> kOffsetBits) & mask) - kOffsetBias,
+            static_cast<int>((v >> (2 * kOffsetBits)) & mask) - kOffsetBias};
+  }
+
+  bool SameAsScratch(uint32_t id) const {
+    size_t begin = starts_[id];
+    size_t end = id + 1 < starts_.size() ? starts_[id + 1] : data_.size();
+    if (end - begin != scratch_.size()) return false;
+    for (size_t i = 0; i < scratch_.size(); ++i)
+      if (data_[begin + i] != scratch_[i]) return false;
+    return true;
+  }
+
+  uint32_t FindOrAddShape(uint64_t h, uint32_t next, bool& added) {
+    if ((static_cast<size_t>(next) + 1) * 2 > slots_.size()) Grow();
+    size_t mask = slots_.size() - 1;
+    for (size_t i = Mix(h) & mask;; i = (i + 1) & mask) {
+      uint32_t s = slots_[i];
+      if (s == 0) {
+        slots_[i] = next + 1;
+        added = true;
+        return next;
+      }
+      if (hashes_[s - 1] == h && s - 1 != next && SameAsScratch(s - 1)) {
+        added = false;
+        return s - 1;
+      }
+    }
+  }
+  void Grow() {
+    std::vector<uint32_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
+    size_t mask = slots_.size() - 1;
+    for (uint32_t s : old) {
+      if (s == 0) continue;
+      size_t i = Mix(hashes_[s - 1]) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<uint32_t> data_;    // block, packed offset; shape after shape
+  std::vector<uint32_t> starts_;  // where each shape begins in data_
+  std::vector<uint64_t> hashes_;
+  std::vector<uint32_t> slots_;
+  std::vector<uint32_t> scratch_;
+};
+
+struct StateKey {
+  static bool Pack(Cell root, OrientationId orientation, uint32_t shape, uint64_t& out) {
+    if (!FitsCoord(root.x) || !FitsCoord(root.y) || !FitsCoord(root.z)) return false;
+    auto u = [](int v) { return static_cast<uint64_t>(v + kCoordBias); };
+    out = u(root.x) | u(root.y) << kCoordBits | u(root.z) << (2 * kCoordBits) |
+          uint64_t{orientation} << (3 * kCoordBits) | uint64_t{shape} << (3 * kCoordBits + 5);
+    return true;
+  }
+  static void Unpack(uint64_t key, Cell& root, OrientationId& orientation, uint32_t& shape) {
+    constexpr uint64_t mask = (uint64_t{1} << kCoordBits) - 1;
+    root = {static_cast<int>(key & mask) - kCoordBias,
+            static_cast<int>((key >> kCoordBits) & mask) - kCoordBias,
+            static_cast<int>((key >> (2 * kCoordBits)) & mask) - kCoordBias};
+    orientation = static_cast<OrientationId>((key >> (3 * kCoordBits)) & 31);
+    shape = static_cast<uint32_t>(key >> (3 * kCoordBits + 5));
+  }
+};
+
+class Search {
+ public:
+  Search(const Model& model, const SolveOptions& options) : model_(model), options_(options) {}
+
+  SolveResult Run() {
+    SolveResult result;
+    uint32_t index = 0;
+    if (Add(model_.Start(), kNone, 0, nullptr, index) == Added::Failed) return Finish(result);
+    std::vector<uint32_t> current{index}, next;
+    for (int depth = 0;; ++depth) {
+      next.clear();
+      bool haveRoll = false;
+      uint32_t rollParent = 0;
+      Swipe rollSwipe = Swipe::F;
+      // `current` grows while it is walked when a refusal reaches a new state (see the top).
+      for (size_t k = 0; k < current.size(); ++k) {
+        uint32_t i = current[k];
+        Load(i);
+        model_.Expand(piece_, expansion_, outs_);
+        for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
+          const Swipe swipe = kSwipeOrder[n];
+          const StepOutcome& o = expansion_[n].outcome;
+          if (!o.rolled) {
+            if (o.cleared) return Solved(result, i, swipe, depth);
+            if (expansion_[n].changed) {
+              Added a = Add(outs_[n], i, static_cast<uint8_t>(swipe), &piece_, index);
+              if (a == Added::Failed) return Finish(result);
+              if (a == Added::New) current.push_back(index);
+            }
+            continue;
+          }
+          if (haveRoll) continue;  // only cheaper clearing refusals can still win
+          if (o.cleared) {
+            haveRoll = true;
+            rollParent = i;
+            rollSwipe = swipe;
+            continue;
+          }
+          Added a = Add(outs_[n], i, static_cast<uint8_t>(swipe), &piece_, index);
+          if (a == Added::Failed) return Finish(result);
+          if (a == Added::New) next.push_back(index);
+        }
+      }
+      if (haveRoll) {
+        // Refusals that clear from the states found before the clearing roll cost as much.
+        for (size_t k = 0; k < next.size(); ++k) {
+          uint32_t j = next[k];
+          Load(j);
+          model_.Expand(piece_, expansion_, outs_);
+          for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
+            const Swipe swipe = kSwipeOrder[n];
+            const StepOutcome& o = expansion_[n].outcome;
+            if (o.rolled) continue;
+            if (o.cleared) return Solved(result, j, swipe, depth + 1);
+            if (expansion_[n].changed) {
+              Added a = Add(outs_[n], j, static_cast<uint8_t>(swipe), &piece_, index);
+              if (a == Added::Failed) return Finish(result);
+              if (a == Added::New) next.push_back(index);
+            }
+          }
+        }
+        return Solved(result, rollParent, rollSwipe, depth + 1);
+      }
+      if (next.empty()) {
+        result.status = Solvability::Unsolvable;
+        return Finish(result);
+      }
+      std::swap(current, next);
+    }
+  }
+
+  static constexpr uint32_t kNone = UINT32_MAX;
+  enum class Added { Known, New, Failed };
+
+  void Load(uint32_t index) {
+    Cell root;
+    OrientationId orientation;
+    uint32_t shape;
+    StateKey::Unpack(keys_[index], root, orientation, shape);
+    shapes_.Unpack(shape, root, orientation, piece_);
+    pieceShape_ = shape;
+  }
+
+  // Adds `piece` unless it is known; `index` names it either way. Failed: the search has to
+  // give up (the bound is reached, or the piece does not fit a key).
+  Added Add(const Piece& piece, uint32_t parent, uint8_t swipe, const Piece* from,
+            uint32_t& index) {
+    uint32_t shape = pieceShape_;
+    // Cubes only ever join, so an unchanged count means an unchanged shape.
+    if (!from || piece.cubes.size() != from->cubes.size()) {
+      if (!shapes_.Intern(piece, shape)) return Added::Failed;
+    }
+    uint64_t key;
+    if (!StateKey::Pack(piece.root, piece.orientation, shape, key)) return Added::Failed;
+    if (static_cast<int64_t>(keys_.size()) >= options_.maxStates)
+      return known_.Contains(key) ? Added::Known : Added::Failed;
+    if (!known_.Insert(key)) return Added::Known;
+    index = static_cast<uint32_t>(keys_.size());
+    keys_.push_back(key);
+    parents_.push_back(parent);
+    swipes_.push_back(swipe);
+    return Added::New;
+  }
+
+  SolveResult& Solved(SolveResult& result, uint32_t last, Swipe swipe, int moves) {
+    result.status = Solvability::Solvable;
+    result.moves = moves;
+    std::string reversed(1, LetterOf(swipe));
+    for (uint32_t i = last; parents_[i] != kNone; i = parents_[i])
+      reversed.push_back(LetterOf(static_cast<Swipe>(swipes_[i])));
+    result.solution.assign(reversed.rbegin(), reversed.rend());
+    return Finish(result);
+  }
+
+  SolveResult& Finish(SolveResult& result) {
+    result.states = static_cast<int64_t>(keys_.size());
+    result.bytes = keys_.capacity() * sizeof(uint64_t) + parents_.capacity() * sizeof(uint32_t) +
+                   swipes_.capacity() + known_.Bytes() + shapes_.Bytes();
+    return result;
+  }
+
+  const Model& model_;
+  SolveOptions options_;
+  std::vector<uint64_t> keys_;     // states in the order they were found
+  std::vector<uint32_t> parents_;  // the state each was first reached from
+  std::vector<uint8_t> swipes_;    // and by which swipe
+  KeySet known_;
+  ShapeTable shapes_;
+  Piece piece_;
+  std::array<Model::Expansion, 4> expansion_;
+  std::array<Piece, 4> outs_;
+  uint32_t pieceShape_ = 0;
+};
+
+}  // namespace
+
+SolveResult Solve(const Model& model, const SolveOptions& options) {
+  Search search(model, options);
+  return search.Run();
+}
+
+}  // namespace qt::puzzle

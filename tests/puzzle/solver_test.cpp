@@ -1,0 +1,225 @@
+#include "puzzle/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "puzzle/model.h"
+
+namespace qt::puzzle {
+namespace {
+
+Stage MakeStage(const std::string& body, bool needsKey = false) {
+  std::string text = std::string("par = 9\n") + (needsKey ? "needs_key = true\n" : "") + body;
+  StageResult r = ParseStage(text, "t.stage");
+  EXPECT_TRUE(r) << r.error;
+  return r ? *r.stage : Stage{};
+}
+
+std::string Layer(int y, const std::string& map) {
+  return "[[layer]]\ny = " + std::to_string(y) + "\nmap = \"\"\"\n" + map + "\"\"\"\n";
+}
+
+// The answer by definition: every swipe string in F, B, L, R order up to a length, without
+// swipes that change nothing, that clears at its last swipe; the fewest counted moves win, then
+// the string that comes first.
+struct Brute {
+  const Model& model;
+  int maxMoves;
+  std::optional<int> bestMoves;
+  std::string best;
+
+  // F < B < L < R, and a string before every longer one it begins.
+  static bool Before(const std::string& a, const std::string& b) {
+    auto rank = [](char c) { return std::string("FBLR").find(c); };
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+      if (a[i] != b[i]) return rank(a[i]) < rank(b[i]);
+    return a.size() < b.size();
+  }
+
+  void From(const Piece& piece, std::string& path, int moves) {
+    for (Swipe s : kSwipeOrder) {
+      Piece next;
+      StepOutcome o = model.Step(piece, s, next);
+      int cost = moves + (o.rolled ? 1 : 0);
+      path.push_back(LetterOf(s));
+      if (o.cleared) {
+        if (!bestMoves || cost < *bestMoves || (cost == *bestMoves && Before(path, best))) {
+          bestMoves = cost;
+          best = path;
+        }
+      } else if (!(next == piece) && cost < maxMoves) {
+        From(next, path, cost);
+      }
+      path.pop_back();
+    }
+  }
+};
+
+// Small boards with floors, holes, walls, loose and key cubes and goals.
+std::string RandomBoard(std::mt19937& rng, bool& needsKey) {
+  auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  int w = pick(2, 4), d = pick(2, 4);
+  needsKey = chance(0.25);
+  std::string floor, ground;
+  std::vector<std::string> rows(static_cast<size_t>(d), std::string(static_cast<size_t>(w), '.'));
+  for (int z = 0; z < d; ++z) {
+    for (int x = 0; x < w; ++x) floor += chance(0.15) ? '.' : '#';
+    floor += '\n';
+    for (int x = 0; x < w; ++x) {
+      char& c = rows[static_cast<size_t>(z)][static_cast<size_t>(x)];
+      if (chance(0.08))
+        c = '#';
+      else if (chance(0.2))
+        c = chance(0.2) ? 'k' : 'u';
+      else if (chance(0.05))
+        c = 'H';
+    }
+  }
+  rows[static_cast<size_t>(pick(0, d - 1))][static_cast<size_t>(pick(0, w - 1))] = 'G';
+  rows[static_cast<size_t>(pick(0, d - 1))][static_cast<size_t>(pick(0, w - 1))] = 'P';
+  for (const std::string& row : rows) ground += row + "\n";
+  return Layer(-1, floor) + Layer(0, ground);
+}
+
+TEST(Solver, FindsTheFewestMovesAndTheFirstStringAmongThemOnSmallBoards) {
+  constexpr int kMaxMoves = 5;
+  int solvable = 0;
+  for (uint32_t seed = 1; seed <= 400 && solvable < 40; ++seed) {
+    std::mt19937 rng(seed);
+    bool needsKey = false;
+    Stage stage = MakeStage(RandomBoard(rng, needsKey), needsKey);
+    Model model(stage);
+    SolveResult solved = Solve(model);
+    ASSERT_NE(solved.status, Solvability::Undecided);
+    if (solved.status == Solvability::Unsolvable || solved.moves > kMaxMoves) continue;
+    ++solvable;
+    Brute brute{model, kMaxMoves, std::nullopt, {}};
+    std::string path;
+    brute.From(model.Start(), path, 0);
+    ASSERT_TRUE(brute.bestMoves) << "seed " << seed;
+    EXPECT_EQ(solved.moves, *brute.bestMoves) << "seed " << seed;
+    EXPECT_EQ(solved.solution, brute.best) << "seed " << seed;
+    // The solution replays to a clear with that many counted moves.
+    Replay replay = model.Run(solved.solution);
+    EXPECT_TRUE(replay.cleared) << "seed " << seed;
+    EXPECT_EQ(replay.moves, solved.moves) << "seed " << seed;
+    EXPECT_EQ(replay.swipesRun, static_cast<int>(solved.solution.size())) << "seed " << seed;
+  }
+  EXPECT_GE(solvable, 20);
+}
+
+// The solver expands states with Model::Expand; it must say what four Steps say, leaning
+// refusals (20 frames a second, short rolls) included.
+TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
+  int compared = 0, refusalsThatChange = 0;
+  // A bigger board on which a leaning wobble makes a loose cube join.
+  StageResult leaning = LoadStageFile(QT_FIXTURES_DIR "/differential/lean_walk_joins.stage");
+  ASSERT_TRUE(leaning) << leaning.error;
+  for (uint32_t seed = 0; seed <= 150; ++seed) {
+    std::mt19937 rng(seed);
+    bool needsKey = false;
+    Stage stage = seed == 0 ? *leaning.stage : MakeStage(RandomBoard(rng, needsKey), needsKey);
+    stage.moveSpeed = 0.05;
+    Model model(stage, {20});
+    std::vector<Piece> queue{model.Start()};
+    for (size_t i = 0; i < queue.size() && i < (seed == 0 ? 400u : 40u); ++i) {
+      std::array<Model::Expansion, 4> expansion;
+      std::array<Piece, 4> outs;
+      model.Expand(queue[i], expansion, outs);
+      for (size_t n = 0; n < 4; ++n) {
+        Piece stepped;
+        StepOutcome o = model.Step(queue[i], kSwipeOrder[n], stepped);
+        const StepOutcome& e = expansion[n].outcome;
+        ASSERT_EQ(o.rolled, e.rolled) << seed;
+        ASSERT_EQ(o.goalFound, e.goalFound) << seed;
+        ASSERT_EQ(o.keyRefused, e.keyRefused) << seed;
+        ASSERT_EQ(o.cleared, e.cleared) << seed;
+        ASSERT_EQ(stepped, expansion[n].changed ? outs[n] : queue[i]) << seed;
+        if (!o.rolled && !(stepped == queue[i])) ++refusalsThatChange;
+        if (!o.cleared && std::find(queue.begin(), queue.end(), stepped) == queue.end())
+          queue.push_back(stepped);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 2000);
+  EXPECT_GT(refusalsThatChange, 0);
+}
+
+TEST(Solver, ARefusalThatClearsAfterALongerStringCanComeFirst) {
+  // "R" clears with one roll; so does "F" then a refused "F", whose goal test sees the cube the
+  // roll touched. "FF" comes first.
+  Stage stage = MakeStage(Layer(-1, "..\n..\n#.\n##\n") + Layer(0, "G.\nu.\n.G\nP.\n"));
+  SolveResult solved = Solve(Model(stage));
+  EXPECT_EQ(solved.status, Solvability::Solvable);
+  EXPECT_EQ(solved.moves, 1);
+  EXPECT_EQ(solved.solution, "FF");
+}
+
+TEST(Solver, ARefusalAtTheStartCanClearWithNoMoves) {
+  // The goal itself blocks the roll towards it; the refused swipe's goal test finds it.
+  Stage stage = MakeStage(Layer(-1, "#\n#\n") + Layer(0, "G\nP\n"));
+  SolveResult solved = Solve(Model(stage));
+  EXPECT_EQ(solved.status, Solvability::Solvable);
+  EXPECT_EQ(solved.moves, 0);
+  EXPECT_EQ(solved.solution, "F");
+  EXPECT_EQ(solved.states, 1);
+}
+
+TEST(Solver, KeyStagesNeedTheKeyFacingItsHole) {
+  Stage stage = MakeStage(Layer(-1, "..\n#.\n#.\n") + Layer(0, "GH\n.k\nP.\n"), true);
+  SolveResult solved = Solve(Model(stage));
+  EXPECT_EQ(solved.status, Solvability::Solvable);
+  EXPECT_EQ(solved.moves, 1);
+  EXPECT_EQ(solved.solution, "FF");  // the roll's own goal test refuses: no key carried yet
+}
+
+// Every piece reachable from the start, found with the model alone.
+size_t Reachable(const Model& model) {
+  std::vector<Piece> seen{model.Start()};
+  for (size_t i = 0; i < seen.size(); ++i)
+    for (Swipe s : kSwipeOrder) {
+      Piece next;
+      model.Step(seen[i], s, next);
+      if (std::find(seen.begin(), seen.end(), next) == seen.end()) seen.push_back(next);
+    }
+  return seen.size();
+}
+
+TEST(Solver, UnsolvableAfterEveryReachableStateAndUndecidedAtTheBound) {
+  // The goal stands out of reach behind a wall.
+  Stage walled = MakeStage(Layer(-1, "###\n###\n") + Layer(0, "..G\nP.#\n"));
+  Model model(walled);
+  SolveResult none = Solve(model);
+  EXPECT_EQ(none.status, Solvability::Unsolvable);
+  EXPECT_EQ(none.moves, -1);
+  EXPECT_EQ(none.states, static_cast<int64_t>(Reachable(model)));
+  EXPECT_GT(none.states, 4);  // cells times the ways up the cube can face
+
+  Stage far = MakeStage(Layer(-1, "#\n#\n#\n#\n#\n#\n") + Layer(0, "G\n.\n.\n.\n.\nP\n"));
+  SolveResult bounded = Solve(Model(far), {3});
+  EXPECT_EQ(bounded.status, Solvability::Undecided);
+  EXPECT_EQ(bounded.states, 3);
+  EXPECT_EQ(Solve(Model(far)).solution, "FFFF");
+}
+
+TEST(Solver, StatesCostLittleMemory) {
+  // An open floor with two loose cubes and a goal that nothing can face (it stands in the
+  // front row of nothing): every reachable state is visited.
+  Stage stage = MakeStage(Layer(-1, "#####\n#####\n#####\n#####\n#####\n") +
+                          Layer(0, "..u.P\n.....\n.....\n.....\nG...u\n"));
+  SolveResult solved = Solve(Model(stage));
+  EXPECT_EQ(solved.status, Solvability::Unsolvable);
+  ASSERT_GT(solved.states, 10000);
+  EXPECT_LE(static_cast<double>(solved.bytes) / static_cast<double>(solved.states), 64.0);
+}
+
+}  // namespace
+}  // namespace qt::puzzle
