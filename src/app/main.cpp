@@ -2,9 +2,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/check_command.h"
 #include "app/headless_demo.h"
+#include "app/model_command.h"
 #include "app/play_command.h"
 #include "app/sim_command.h"
+#include "app/solve_command.h"
 
 namespace {
 
@@ -18,6 +21,9 @@ constexpr Command kCommands[] = {
     {"play", qt::PlayCommand},
     {"demo", [](int, char**) { return qt::RunHeadlessDemo(); }},
     {"sim", qt::SimCommand},
+    {"model", qt::ModelCommand},
+    {"solve", qt::SolveCommand},
+    {"check", qt::CheckCommand},
 };
 
 int Usage() {

@@ -1,0 +1,17 @@
+// The names a stage file's `tutorial` may give: one per tutorial overlay the game has. `check`
+// fails a stage that names any other.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace qt {
+
+inline constexpr std::array<std::string_view, 1> kTutorialNames{"basics"};
+
+inline bool IsTutorialName(std::string_view name) {
+  return std::find(kTutorialNames.begin(), kTutorialNames.end(), name) != kTutorialNames.end();
+}
+
+}  // namespace qt

@@ -1,0 +1,112 @@
+#include "app/check_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace qt {
+namespace {
+
+// A straight strip: two forward rolls bring the cube in front of the goal.
+std::string Strip(const std::string& settings, const std::string& goalRow = "G") {
+  return settings +
+         "\n[[layer]]\ny = -1\nmap = \"\"\"\n.\n#\n#\n#\n\"\"\"\n"
+         "[[layer]]\ny = 0\nmap = \"\"\"\n" +
+         goalRow + "\n.\n.\nP\n\"\"\"\n";
+}
+
+struct VerdictCase {
+  const char* name;
+  std::string text;
+  const char* verdict;  // or its start, for rejections
+  const char* optimal;
+};
+
+class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(Verdicts, FirstReasonTheStageFails) {
+  const VerdictCase& c = GetParam();
+  StageVerdict v = CheckStageText("07", c.text, "stages/07.stage", {1000});
+  EXPECT_EQ(v.stage, "07");
+  EXPECT_EQ(v.verdict.rfind(c.verdict, 0), 0u) << v.verdict;
+  EXPECT_EQ(v.optimal, c.optimal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Check, Verdicts,
+    ::testing::Values(
+        VerdictCase{"Ok", Strip("par = 2\nsolution = \"FF\"\ntutorial = \"basics\""), "ok", "2"},
+        VerdictCase{"ParAboveOptimalIsFine", Strip("par = 5"), "ok", "2"},
+        VerdictCase{"Rejected", Strip("par = 2\ncolour = 3"), "rejected: stages/07.stage:2:", "-"},
+        VerdictCase{"NoGoal", Strip("par = 2", "."), "no-goal", "-"},
+        VerdictCase{"KeyMissing", Strip("par = 2\nneeds_key = true"), "key-missing", "-"},
+        VerdictCase{"UnknownTutorial", Strip("par = 2\ntutorial = \"nope\""), "unknown-tutorial",
+                    "2"},
+        VerdictCase{"ParBelowOptimal", Strip("par = 1"), "par-below-optimal", "2"},
+        VerdictCase{"SolutionFails", Strip("par = 2\nsolution = \"FB\""), "solution-fails", "2"},
+        // The goal behind a wall cannot be faced.
+        VerdictCase{"Unsolvable",
+                    "par = 2\n[[layer]]\ny = -1\nmap = \"\"\"\n###\n###\n\"\"\"\n"
+                    "[[layer]]\ny = 0\nmap = \"\"\"\n..G\nP.#\n\"\"\"\n",
+                    "unsolvable", "-"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Check, UndecidedWhenTheSearchHitsItsBound) {
+  StageVerdict v = CheckStageText("01", Strip("par = 2"), "01.stage", {1});
+  EXPECT_EQ(v.verdict, "undecided");
+  EXPECT_EQ(v.states, "1");
+}
+
+class CheckFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("quarterturn_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+  }
+  int Run(std::string& out) {
+    std::string folder = dir_.string();
+    char name[] = "check";
+    std::vector<char*> argv{name, folder.data()};
+    ::testing::internal::CaptureStdout();
+    int code = CheckCommand(2, argv.data());
+    out = ::testing::internal::GetCapturedStdout();
+    return code;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(CheckFolder, OneRowPerStageFileInOrderAndTheExitCode) {
+  Write("02.stage", Strip("par = 1"));
+  Write("01.stage", Strip("par = 2"));
+  Write("notes.txt", "not a stage");
+  Write("3.stage", "not a stage either: the name has one digit");
+  std::string out;
+  EXPECT_EQ(Run(out), 1);
+  EXPECT_EQ(out,
+            "stage par optimal states verdict\n"
+            "01 2 2 2 ok\n"
+            "02 1 2 2 par-below-optimal\n");
+  std::filesystem::remove(dir_ / "02.stage");
+  EXPECT_EQ(Run(out), 0);
+}
+
+TEST_F(CheckFolder, AFolderThatCannotBeReadExitsWithTwo) {
+  std::filesystem::remove_all(dir_);
+  std::string out;
+  EXPECT_EQ(Run(out), 2);
+  EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace qt
