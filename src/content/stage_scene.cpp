@@ -185,7 +185,7 @@ void BuildCamera(Engine& engine, const puzzle::Stage& stage, const WorldPalette&
   Vec2 screen = engine.GetInput().ScreenSize();
   float aspect = screen.y > 0 ? std::clamp(screen.x / screen.y, 0.4f, 1.0f) : 0.5625f;
   float tanV = std::tan(fov * 0.5f * kDegToRad);
-  float halfWidth = (hi.x - lo.x + 1) * 0.5f + 0.7f;
+  float halfWidth = (hi.x - lo.x + 1) * 0.5f + 1.0f;  // room for a refusal mark beside the board
   float halfDepth = (hi.z - lo.z + 1) * 0.5f + 0.9f;
   float distance = std::max({halfWidth / (tanV * aspect),
                              halfDepth * std::sin(pitch * kDegToRad) / (tanV * 0.78f), 7.0f});
