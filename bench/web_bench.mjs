@@ -30,7 +30,8 @@ const round = (x) => Math.round(x * 10) / 10;
 const blankDir = fs.mkdtempSync(path.join(os.tmpdir(), 'qt-blank-'));
 fs.writeFileSync(path.join(blankDir, 'index.html'), `<!doctype html>
 <html><head><meta name="viewport" content="width=device-width, initial-scale=1">
-<style>html,body{margin:0;height:100%;overflow:hidden}canvas{display:block;width:100vw;height:100dvh}</style>
+<style>html,body{margin:0;height:100%;overflow:hidden}
+canvas{display:block;width:100vw;height:100dvh}</style>
 </head><body><canvas id="canvas"></canvas><script>
 const canvas = document.getElementById('canvas');
 canvas.width = Math.round(canvas.clientWidth * Math.min(devicePixelRatio, 2));
@@ -122,7 +123,9 @@ async function frameTimes(browser, url) {
 }
 
 const sent = [];
-const game = await serve(site, { onSend: (pathname, status, bytes) => sent.push({ pathname, status, bytes }) });
+const game = await serve(site, {
+  onSend: (pathname, status, bytes) => sent.push({ pathname, status, bytes }),
+});
 const blank = await serve(blankDir);
 const browser = await launch();
 try {

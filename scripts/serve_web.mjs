@@ -38,8 +38,13 @@ export function serve(root, { host = '127.0.0.1', port = 0, onSend = null } = {}
         return end(body, ...rest);
       };
     }
-    let file = path.join(base, decodeURIComponent(url.pathname));
-    if (file !== base && !file.startsWith(base + path.sep)) {
+    let file;
+    try {
+      file = path.join(base, decodeURIComponent(url.pathname));
+    } catch {
+      file = null;  // a malformed escape
+    }
+    if (!file || (file !== base && !file.startsWith(base + path.sep))) {
       response.writeHead(403).end();
       return;
     }
@@ -48,9 +53,10 @@ export function serve(root, { host = '127.0.0.1', port = 0, onSend = null } = {}
         file = path.join(file, 'index.html');
         stat = fs.existsSync(file) ? fs.statSync(file) : null;
       }
-      if (error || !stat || !stat.isFile() || (request.method !== 'GET' && request.method !== 'HEAD')) {
-        response.writeHead(error || !stat ? 404 : 405, { 'Content-Type': 'text/plain' });
-        response.end(error || !stat ? 'not found\n' : 'method not allowed\n');
+      const missing = error || !stat || !stat.isFile();
+      if (missing || (request.method !== 'GET' && request.method !== 'HEAD')) {
+        response.writeHead(missing ? 404 : 405, { 'Content-Type': 'text/plain' });
+        response.end(missing ? 'not found\n' : 'method not allowed\n');
         return;
       }
       const ext = path.extname(file);

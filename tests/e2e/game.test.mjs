@@ -220,7 +220,8 @@ describe('web build on a phone', () => {
     await swipeBoard(page, 'F');
     await waitState(page, (s) => s.moves === 1 && s.isMove === false, { what: 'a roll' });
     const errors = await page.evaluate(() => window.quarterturn.errors());
-    assert.equal(errors.filter((e) => e.startsWith('LocalStoragePrefs')).length, 1, errors.join('\n'));
+    const storageLines = errors.filter((e) => e.startsWith('LocalStoragePrefs'));
+    assert.equal(storageLines.length, 1, errors.join('\n'));
     assert.deepEqual(problems.filter((p) => !p.includes('LocalStoragePrefs')), []);
     await context.close();
   });

@@ -9,7 +9,8 @@ import { chromium } from 'playwright-core';
 import { serve } from '../../scripts/serve_web.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const SITE_DIR = path.resolve(process.env.QT_SITE_DIR || path.join(here, '../../build/web/site'));
+export const SITE_DIR =
+  path.resolve(process.env.QT_SITE_DIR || path.join(here, '../../build/web/site'));
 export const OUT_DIR = path.resolve(process.env.QT_E2E_OUT || path.join(SITE_DIR, '../e2e'));
 
 // A phone in portrait: an iPhone 12-14 sized viewport at device pixel ratio 3, with touch.
