@@ -52,6 +52,9 @@ Stage MakeStage(int n, uint32_t seed) {
   return r ? *r.stage : Stage{};
 }
 
+// Large open boards can hold more states than a benchmark should wait for.
+constexpr int64_t kMaxStates = 2'000'000;
+
 void BM_Solve(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Stage stage = MakeStage(n, 7);
@@ -59,18 +62,19 @@ void BM_Solve(benchmark::State& state) {
   SolveResult last;
   int64_t states = 0;
   for (auto _ : state) {
-    last = Solve(model);
+    last = Solve(model, {kMaxStates});
     states += last.states;
     benchmark::DoNotOptimize(last.moves);
   }
   state.counters["states"] = static_cast<double>(last.states);
-  state.counters["moves"] = last.moves;
+  state.counters["moves"] = last.moves;  // -1: unsolvable, or undecided at the bound
   state.counters["states/s"] =
       benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
   state.counters["bytes/state"] =
       static_cast<double>(last.bytes) / static_cast<double>(last.states);
 }
-BENCHMARK(BM_Solve)->Arg(4)->Arg(8)->Arg(12)->Arg(16)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Solve)->Arg(4)->Arg(8)->Arg(12)->Arg(16)->Arg(24)->Arg(32)->Unit(
+    benchmark::kMillisecond);
 
 // What `check` does for each stage of a folder: parse, solve, replay the known solution.
 void BM_CheckFiftyStages(benchmark::State& state) {

@@ -268,6 +268,12 @@ int Model::Lookup(Cell c, int kind) const {
       best = std::min(best, child);
     }
   };
+  const std::vector<Cell>& stored = *work_.stored;
+  if (!work_.indexed) {
+    for (size_t m = 0; m < stored.size(); ++m)
+      if (stored[m] == c) consider(static_cast<int>(m));
+    return best == INT_MAX ? -1 : best;
+  }
   const MemberIndex& members = work_.members;
   if (c.x >= members.lo.x && c.x <= members.hi.x && c.y >= members.lo.y && c.y <= members.hi.y &&
       c.z >= members.lo.z && c.z <= members.hi.z)
@@ -470,6 +476,8 @@ bool Model::MoveCheck(Swipe swipe) const {
   // The root's landing cell is tested (and its line written) once per leading cube; the
   // answer is the same each time.
   const bool rootLandingTaken = Taken(landing(q));
+  // Without a trace nothing but the answer is wanted: the first failed test gives it.
+  if (rootLandingTaken && !work_.trace) return false;
   for (int m : leading) {
     Cell p = work_.cells[static_cast<size_t>(m)];
     if (side == Side::Right) {
@@ -483,6 +491,7 @@ bool Model::MoveCheck(Swipe swipe) const {
       Log(kTaken);
       result = false;
     }
+    if (!result && !work_.trace) return false;
   }
 
   // The root cube stands on the leading layer as well: its own floor must be there.
@@ -631,7 +640,12 @@ void Model::Join(int block, Cell cell) const {
   work_.cells.push_back(cell);
   // A loose cube stores its own cell, whatever the piece's cubes store.
   if (work_.stored == &work_.lean) work_.lean.push_back(cell);
-  if (work_.members.Full()) {
+  if (!work_.indexed) {
+    if (work_.blocks.size() > kScanMembers) {
+      work_.indexed = true;
+      work_.members.Rebuild(*work_.stored);
+    }
+  } else if (work_.members.Full()) {
     work_.members.Rebuild(*work_.stored);
   } else {
     work_.members.Add(static_cast<int>(work_.blocks.size()) - 1, cell);
@@ -732,7 +746,9 @@ bool Model::MemberIndex::Full() const { return 2 * (used + 1) > keys.size(); }
 
 void Model::See(const std::vector<Cell>& stored) const {
   work_.stored = &stored;
-  work_.members.Rebuild(stored);
+  // A few cubes are quicker to look through than to index.
+  work_.indexed = stored.size() > kScanMembers;
+  if (work_.indexed) work_.members.Rebuild(stored);
   work_.footingValid = false;  // it starts from a stored cell
 }
 

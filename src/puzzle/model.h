@@ -137,6 +137,7 @@ class Model {
   static Side SideOf(Swipe swipe);
 
   static constexpr int kAnyKind = -1;
+  static constexpr size_t kScanMembers = 12;
 
   // Registry lookups: the first block in registry order whose stored cell is `c`.
   int Lookup(Cell c, int kind) const;
@@ -219,6 +220,7 @@ class Model {
     std::vector<int> leading;
     std::vector<Cell> stack;
     MemberIndex members;
+    bool indexed = false;           // members is used (more than kScanMembers cubes)
     std::array<Cell, 6> outer{};    // Outermost per side, while outerValid
     std::array<Cell, 4> footing{};  // OutermostFooting per side, while footingValid
     bool outerValid = false, footingValid = false;

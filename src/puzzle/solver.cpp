@@ -52,7 +52,7 @@ class KeySet {
  public:
   // True when `key` was new (and is now in the set).
   bool Insert(uint64_t key) {
-    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    if ((count_ + 1) * 10 > slots_.size() * 7) Grow();  // at most 70 % full
     size_t mask = slots_.size() - 1;
     for (size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
       if (slots_[i] == key) return false;

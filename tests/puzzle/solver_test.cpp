@@ -115,27 +115,38 @@ TEST(Solver, FindsTheFewestMovesAndTheFirstStringAmongThemOnSmallBoards) {
   EXPECT_GE(solvable, 20);
 }
 
-// The solver expands states with Model::Expand; it must say what four Steps say, leaning
-// refusals (20 frames a second, short rolls) included.
+// The solver expands states with Model::Expand and without traces; it must say what four
+// traced Steps say, leaning refusals (20 frames a second, short rolls) included.
 TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
   int compared = 0, refusalsThatChange = 0;
   // A bigger board on which a leaning wobble makes a loose cube join.
   StageResult leaning = LoadStageFile(QT_FIXTURES_DIR "/differential/lean_walk_joins.stage");
   ASSERT_TRUE(leaning) << leaning.error;
+  // A piece of more than a dozen cubes, which the model indexes by cell.
+  Stage big = MakeStage(Layer(-1, "########\n########\n########\n########\n########\n") +
+                        Layer(0, "........\n.uuuu..G\n.uuuu...\n.uuuu...\nPuuuu...\n"));
   for (uint32_t seed = 0; seed <= 150; ++seed) {
     std::mt19937 rng(seed);
     bool needsKey = false;
-    Stage stage = seed == 0 ? *leaning.stage : MakeStage(RandomBoard(rng, needsKey), needsKey);
+    Stage stage = seed == 0   ? *leaning.stage
+                  : seed == 1 ? big
+                              : MakeStage(RandomBoard(rng, needsKey), needsKey);
     stage.moveSpeed = 0.05;
     Model model(stage, {20});
     std::vector<Piece> queue{model.Start()};
-    for (size_t i = 0; i < queue.size() && i < (seed == 0 ? 400u : 40u); ++i) {
+    for (size_t i = 0; i < queue.size() && i < (seed <= 1 ? 400u : 40u); ++i) {
       std::array<Model::Expansion, 4> expansion;
       std::array<Piece, 4> outs;
       model.Expand(queue[i], expansion, outs);
       for (size_t n = 0; n < 4; ++n) {
-        Piece stepped;
+        Piece stepped, traced;
         StepOutcome o = model.Step(queue[i], kSwipeOrder[n], stepped);
+        // Without a trace the checks stop at the first failure; the answer is the same.
+        Trace trace;
+        StepOutcome t = model.Step(queue[i], kSwipeOrder[n], traced, &trace);
+        ASSERT_EQ(o.rolled, t.rolled) << seed;
+        ASSERT_EQ(o.cleared, t.cleared) << seed;
+        ASSERT_EQ(stepped, traced) << seed;
         const StepOutcome& e = expansion[n].outcome;
         ASSERT_EQ(o.rolled, e.rolled) << seed;
         ASSERT_EQ(o.goalFound, e.goalFound) << seed;
