@@ -9,12 +9,13 @@ namespace qt {
 
 Camera* Camera::Main() {
   if (!Engine::HasCurrent()) return nullptr;
-  std::vector<Camera*> cameras;
-  Engine::Current().FindComponents(cameras);
-  for (Camera* c : cameras)
-    if (c->IsActiveAndEnabled() && !c->Object().IsDestroying() && c->Object().Tag() == "MainCamera")
-      return c;
-  return nullptr;
+  Camera* found = nullptr;
+  Engine::Current().VisitLoaded([&found](SceneObject& o) {
+    if (o.Tag() == "MainCamera" && !o.IsDestroying())
+      if (Camera* c = o.GetComponent<Camera>(); c && c->IsActiveAndEnabled()) found = c;
+    return found == nullptr;
+  });
+  return found;
 }
 
 Vec2 Camera::ScreenSize() const { return Object().GetEngine().GetInput().ScreenSize(); }

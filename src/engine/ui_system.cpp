@@ -40,7 +40,10 @@ void VisitTree(SceneObject& object, const SceneObject& canvasRoot,
 }  // namespace
 
 void UiSystem::VisitInDrawOrder(const Engine& engine, const std::function<void(Graphic&)>& visit) {
-  std::vector<Canvas*> canvases;
+  // Kept between calls so that the renderer's walk every frame allocates nothing once warm; the
+  // walk is never re-entered (a visitor does not walk again).
+  static std::vector<Canvas*> canvases;
+  canvases.clear();
   engine.FindComponents(canvases);
   std::erase_if(canvases, [](const Canvas* c) { return !c->Enabled(); });
   std::stable_sort(canvases.begin(), canvases.end(),
