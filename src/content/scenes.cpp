@@ -41,7 +41,7 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();
-  MakeImage(engine, "Background", c, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, {1, 1, 1, 1}).sprite =
+  MakeBackground(engine, c).sprite =
       GradientSprite({0.90f, 0.97f, 1, 1}, {0.62f, 0.84f, 1, 1}, {0.36f, 0.66f, 0.98f, 1});
   // The game's blocks as a row of icons over the name, which has a soft drop shadow.
   const struct {
@@ -77,7 +77,7 @@ void BuildStageSelect(Engine& engine, const GameContent& content) {
   engine.CreateObject("MenuMusic").AddComponent<MenuMusicStart>();
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();
-  MakeImage(engine, "Background", c, {0.5f, 0.5f}, {0, 0}, {1080, 1920}, {1, 1, 1, 1}).sprite =
+  MakeBackground(engine, c).sprite =
       GradientSprite({0.97f, 0.98f, 1, 1}, {0.88f, 0.94f, 1, 1}, {0.70f, 0.84f, 1, 1});
   MakeLabel(engine, "Heading", c, "Choose a stage", 80, kInk)
       .Object()

@@ -49,6 +49,12 @@ Image& MakeImage(Engine& engine, const std::string& name, Transform& parent, Vec
   return image;
 }
 
+Image& MakeBackground(Engine& engine, Transform& canvas) {
+  SceneObject& o = engine.CreateObject("Background", &canvas);
+  MakeFill(o);
+  return o.AddComponent<Image>();
+}
+
 Text& MakeLabel(Engine& engine, const std::string& name, Transform& parent, const std::string& text,
                 int fontSize, Color color) {
   SceneObject& o = engine.CreateObject(name, &parent);

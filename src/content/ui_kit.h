@@ -28,6 +28,8 @@ RectTransform& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size
 RectTransform& MakeFill(SceneObject& object);
 Image& MakeImage(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor,
                  Vec2 offset, Vec2 size, Color color);
+// An image filling the whole canvas, whatever the screen's shape.
+Image& MakeBackground(Engine& engine, Transform& canvas);
 Text& MakeLabel(Engine& engine, const std::string& name, Transform& parent, const std::string& text,
                 int fontSize, Color color);
 // An image with a button on it and a centred label.
