@@ -207,13 +207,8 @@ int PlayCommand(int argc, char** argv) {
   }
   options.beforeFrame = [script](Engine& engine, long long frame) { script->BeforeFrame(engine, frame); };
   if (stage == 0) return RunDesktop(registerScenes, 0, options);
-  return RunDesktop(registerScenes, 0, options, [stage](Engine& engine) {
-    VisitStageSelect(engine);
-    // One frame on the select screen runs its start steps (the store adopts its buttons, the
-    // music player and the transition screen come into being), as a player's visit would.
-    engine.Frame(1.0f / 60.0f);
-    EnterStage(engine, stage);
-  });
+  return RunDesktop(registerScenes, 0, options,
+                    [stage](Engine& engine) { OpenStageDirectly(engine, stage); });
 }
 
 #else

@@ -37,13 +37,7 @@ void StartGame(qt::Engine& e) {
   qt::RegisterGameScenes(e, content);
   int stage = QtStageParameter();
   if (stage >= 1 && stage <= stageCount) {
-    qt::VisitStageSelect(e);
-    // Two frames on the select screen, as a player's visit has them: in the first the store
-    // adopts its buttons and the music player and transition screen come into being, in the
-    // second those start (the player with the menu music, which the stage's music replaces).
-    e.Frame(1.0f / 60.0f);
-    e.Frame(1.0f / 60.0f);
-    qt::EnterStage(e, stage);
+    qt::OpenStageDirectly(e, stage);
     return;
   }
   if (stage != 0)

@@ -152,6 +152,13 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
 
 void VisitStageSelect(Engine& engine) { engine.LoadSceneNow("StageSelect"); }
 
+void OpenStageDirectly(Engine& engine, int number) {
+  VisitStageSelect(engine);
+  engine.Frame(1.0f / 60.0f);
+  engine.Frame(1.0f / 60.0f);
+  EnterStage(engine, number);
+}
+
 void EnterStage(Engine& engine, int number) {
   StageAndMissionClearManager::CurStageSet(number);
   if (auto* store = engine.FindComponent<StageAndMissionClearManager>()) store->GoScene(0);

@@ -30,5 +30,10 @@ void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> conte
 void VisitStageSelect(Engine& engine);
 // Enters stage `number` as its stage button would, from the stage select screen.
 void EnterStage(Engine& engine, int number);
+// Opens stage `number` at once for development and tests (`play --stage N`, `?stage=N`): the
+// select screen is visited for the two frames a player's visit has before any button can be
+// pressed (the store adopts its buttons, then the music player starts with the menu music),
+// then the stage is entered as its button would enter it, and the world's music replaces it.
+void OpenStageDirectly(Engine& engine, int number);
 
 }  // namespace qt
