@@ -209,6 +209,7 @@ struct TweenSystem::Impl {
 
   void Capture(TweenNode& n) {
     n.captured = true;
+    n.wrote = false;
     if (n.target == ValueTarget::Generic) {
       if (n.get) n.get(n.from);
       return;
@@ -242,8 +243,28 @@ struct TweenSystem::Impl {
     n.from[2] = v.z;
   }
 
+  // A punch shakes around whatever the value is: when another tween has written the value since
+  // the punch's last write, the shake moves on with it instead of pulling it back.
+  static void FollowOtherWrites(TweenNode& n) {
+    Transform* tr = n.transform.Get();
+    if (!n.wrote || !tr) return;
+    if (n.shape == Shape::Punch && tr->LocalPosition() != n.written) {
+      Vec3 now = tr->LocalPosition();
+      n.from[0] = now.x;
+      n.from[1] = now.y;
+      n.from[2] = now.z;
+    } else if (n.shape == Shape::PunchRotate && !(tr->LocalRotation() == n.writtenQ)) {
+      n.fromQ = tr->LocalRotation();
+      Vec3 e = n.fromQ.EulerAngles();
+      n.from[0] = e.x;
+      n.from[1] = e.y;
+      n.from[2] = e.z;
+    }
+  }
+
   void ApplyValue(TweenNode& n, double t) {
     if (!n.captured) Capture(n);
+    if (n.shape == Shape::Punch || n.shape == Shape::PunchRotate) FollowOtherWrites(n);
     bool atEnd = n.length <= 0 || t >= n.length;
     float linear = atEnd ? 1.0f : static_cast<float>(t / n.length);
     float u = atEnd ? 1.0f : Evaluate(n.ease, linear);
@@ -277,6 +298,11 @@ struct TweenSystem::Impl {
       }
     }
     Write(n, v, q);
+    if (Transform* tr = n.transform.Get(); tr && (n.shape == Shape::Punch || n.shape == Shape::PunchRotate)) {
+      n.wrote = true;
+      n.written = tr->LocalPosition();
+      n.writtenQ = tr->LocalRotation();
+    }
   }
 
   static void Write(TweenNode& n, const float* v, Quat q) {

@@ -71,6 +71,10 @@ struct TweenNode {
   float height = 0;  // jump height
   int count = 1;     // jumps, or punch vibrations
   float elasticity = 1;
+  // Punches: what they wrote last, to tell whether another tween has moved the value since.
+  bool wrote = false;
+  Vec3 written;
+  Quat writtenQ;
 
   // Sequences.
   struct Entry {

@@ -305,6 +305,19 @@ TEST_F(TweenTest, EndValuesAreExactAfterUnevenFrames) {
   EXPECT_EQ(engine.Tweens().Running(), 0);
 }
 
+// A punch started while another tween turns the same transform shakes around the turn and
+// lets it finish where it was going; a punch that read its start once would freeze the turn.
+TEST_F(TweenTest, PunchOverARunningTurnShakesAroundItAndTheTurnEndsOnItsTarget) {
+  Transform& hinge = Make("hinge").GetTransform();
+  tween::RotateTo(hinge, {0, -240, 0}, 1.1f);
+  tween::DelayedCall(0.8f, [&hinge] { tween::PunchRotation(hinge, {0, 18, 0}, 0.65f, 10, 1); });
+  stepper.StepUntil([&] { return Now() >= 0.9; }, 1000);
+  Quat turnOnly = Quat::Euler(0, -240, 0);
+  EXPECT_GT(Angle(hinge.Rotation(), turnOnly), 1.0f) << "the turn is still going";
+  stepper.StepUntil([&] { return engine.Tweens().Running() == 0; }, 1000);
+  EXPECT_LT(Angle(hinge.Rotation(), turnOnly), 1e-3f);
+}
+
 TEST_F(TweenTest, StartValueIsReadAtTheFirstAdvanceNotWhenMade) {
   Transform& t = Make("o").GetTransform();
   tween::MoveTo(t, {4, 0, 0}, 1);
