@@ -80,10 +80,8 @@ const OrientationTables& Tables() {
   return tables;
 }
 
-double RoundHalfEven(double v) {
-  double r = std::nearbyint(v);  // the default rounding mode sends halves to even
-  return r;
-}
+// The default rounding mode sends halves to the even neighbour.
+double RoundHalfEven(double v) { return std::nearbyint(v); }
 
 // The pivot's angle, in degrees, in the last frame before a refused move's two 10-degree turns
 // have both finished: the frame whose end the blocks stored when the goal test reads them.
@@ -105,6 +103,14 @@ double LeanBeforeEnd(double moveSpeed, double fps) {
         position < half ? 10 * eased(position / half) : 10 * (1 - eased((position - half) / half));
   }
   return 0;
+}
+
+// Marks are current when they equal the stamp; a stamp that wraps round clears them first.
+void NextStamp(uint32_t& stamp, std::vector<uint32_t>& marks) {
+  if (++stamp == 0) {
+    std::fill(marks.begin(), marks.end(), 0);
+    stamp = 1;
+  }
 }
 
 }  // namespace
@@ -601,7 +607,7 @@ bool Model::GoalAhead(int y, int z) const {
 bool Model::IsGoal(StepOutcome& outcome) const {
   Log(kGoalTest);
   work_.goalHan = false;
-  ++work_.goalStamp;
+  NextStamp(work_.goalStamp, work_.goalMark);
   // The own column, the top layer, the front row.
   const Cell a{work_.root.x, Outermost(Side::Top).y, Outermost(Side::Forward).z};
   // The search stays in the rows a.z and a.z - 1 of this layer and looks one cell ahead.
@@ -673,7 +679,7 @@ void Model::UnionWalk() const {
   if (!WalkCanJoin()) return;
   // Depth first from the six neighbours of the root cell, as the recursive walk goes: a cell is
   // tested when it is taken off the stack, after the whole walk from the cells before it.
-  ++work_.walkStamp;
+  NextStamp(work_.walkStamp, work_.walkMark);
   std::vector<Cell>& stack = work_.stack;
   stack.clear();
   for (Cell d : {kDown, kUp, kLeft, kRight, kBack, kForward}) stack.push_back(Add(work_.root, d));
@@ -753,7 +759,7 @@ void Model::See(const std::vector<Cell>& stored) const {
 }
 
 void Model::Load(const Piece& in) const {
-  ++work_.joinedStamp;
+  NextStamp(work_.joinedStamp, work_.joinedMark);
   work_.outerValid = work_.footingValid = false;
   work_.root = in.root;
   work_.orientation = in.orientation;

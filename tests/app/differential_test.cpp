@@ -127,8 +127,8 @@ std::string Compare(const Pair& pair, size_t cut) {
   return {};
 }
 
-// A small board: a floor with holes, walls, loose, ghost and key cubes, keyholes, prohibited
-// cells and goals, now and then a second floor layer or a layer above.
+// A small board: a floor with holes (some filled with loose cubes), walls, loose, ghost and key
+// cubes, keyholes, prohibited cells and goals, now and then one or two layers above.
 Pair Generate(std::mt19937& rng) {
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -139,7 +139,7 @@ Pair Generate(std::mt19937& rng) {
     return std::vector<std::string>(static_cast<size_t>(depth),
                                     std::string(static_cast<size_t>(width), '.'));
   };
-  std::vector<std::string> floor = grid(), ground = grid(), above = grid();
+  std::vector<std::string> floor = grid(), ground = grid();
   for (auto& row : floor)
     for (char& c : row) c = chance(0.15) ? (chance(0.2) ? 'u' : '.') : '#';
   const char loose[] = {'u', 'u', 'u', 'g', 'k'};
@@ -154,10 +154,15 @@ Pair Generate(std::mt19937& rng) {
       else if (chance(0.02))
         c = 'X';
     }
-  const bool withAbove = chance(0.3);
-  if (withAbove)
-    for (auto& row : above)
-      for (char& c : row) c = chance(0.15) ? (chance(0.5) ? 'u' : '#') : '.';
+  // Cubes stacked above make tall pieces; a goal up there can face their top layer.
+  const char stacked[] = {'u', 'u', 'u', '#', '#', 'k', 'g', 'G'};
+  const int layersAbove = chance(0.3) ? (chance(0.3) ? 2 : 1) : 0;
+  std::vector<std::vector<std::string>> aboveLayers;
+  for (int l = 0; l < layersAbove; ++l) {
+    aboveLayers.push_back(grid());
+    for (auto& row : aboveLayers.back())
+      for (char& c : row) c = chance(0.15) ? stacked[pick(0, 7)] : '.';
+  }
   for (int goals = pick(1, 2); goals > 0; --goals)
     ground[static_cast<size_t>(pick(0, depth - 1))][static_cast<size_t>(pick(0, width - 1))] = 'G';
   ground[static_cast<size_t>(pick(0, depth - 1))][static_cast<size_t>(pick(0, width - 1))] = 'P';
@@ -172,11 +177,11 @@ Pair Generate(std::mt19937& rng) {
   };
   layer(-1, floor);
   layer(0, ground);
-  if (withAbove) layer(1, above);
+  for (int l = 0; l < layersAbove; ++l) layer(1 + l, aboveLayers[static_cast<size_t>(l)]);
 
   std::string swipes;
   const char letters[] = {'F', 'B', 'L', 'R'};
-  for (int i = pick(3, 14); i > 0; --i) swipes += letters[pick(0, 3)];
+  for (int i = pick(3, 18); i > 0; --i) swipes += letters[pick(0, 3)];
   return {text.str(), swipes};
 }
 
