@@ -514,21 +514,25 @@ void Renderer::DrawParticles(const ParticleEmitter& emitter) {
     }
   }
   device_.UpdateBuffer(particleBuffer_, scratch_.data(), particles.size() * 6 * sizeof(UnlitVertex));
-  device_.ApplyPipeline(unlit_);
+  DrawWorldVertices(unlit_, particleBuffer_, 2, static_cast<int>(particles.size() * 6));
+}
+
+void Renderer::DrawWorldVertices(PipelineHandle pipeline, BufferHandle vertices, float shape,
+                                 int count) {
+  device_.ApplyPipeline(pipeline);
   Bindings b;
-  b.vertices = particleBuffer_;
+  b.vertices = vertices;
   b.textures[0] = white_;
   device_.ApplyBindings(b);
   Mat4 identity;
   const float white[4] = {1, 1, 1, 1};
   const float uv[4] = {0, 0, 1, 1};
-  float shape = 2;
   device_.SetUniform(kUnlitModel, UniformType::Mat4, identity.m);
   device_.SetUniform(kUnlitViewProj, UniformType::Mat4, viewProj_.m);
   device_.SetUniform(kUnlitColor, UniformType::Vec4, white);
   device_.SetUniform(kUnlitUvRect, UniformType::Vec4, uv);
   device_.SetUniform(kUnlitShape, UniformType::Float, &shape);
-  device_.Draw(0, static_cast<int>(particles.size() * 6));
+  device_.Draw(0, count);
 }
 
 void Renderer::DrawDebug(Engine& engine) {
@@ -590,21 +594,7 @@ void Renderer::DrawDebug(Engine& engine) {
   }
   if (lineCount == 0) return;
   device_.UpdateBuffer(lineBuffer_, lineScratch_.data(), lineScratch_.size());
-  device_.ApplyPipeline(unlitLines_);
-  Bindings b;
-  b.vertices = lineBuffer_;
-  b.textures[0] = white_;
-  device_.ApplyBindings(b);
-  Mat4 identity;
-  const float white[4] = {1, 1, 1, 1};
-  const float uv[4] = {0, 0, 1, 1};
-  float shape = 0;
-  device_.SetUniform(kUnlitModel, UniformType::Mat4, identity.m);
-  device_.SetUniform(kUnlitViewProj, UniformType::Mat4, viewProj_.m);
-  device_.SetUniform(kUnlitColor, UniformType::Vec4, white);
-  device_.SetUniform(kUnlitUvRect, UniformType::Vec4, uv);
-  device_.SetUniform(kUnlitShape, UniformType::Float, &shape);
-  device_.Draw(0, static_cast<int>(lineCount));
+  DrawWorldVertices(unlitLines_, lineBuffer_, 0, static_cast<int>(lineCount));
 }
 
 void Renderer::DrawUi(int width, int height) {

@@ -79,6 +79,8 @@ class Renderer {
   void DrawSeeThrough();
   void DrawSprite(const SpriteItem& item);
   void DrawParticles(const ParticleEmitter& emitter);
+  // Draws `count` world-space vertices already in `vertices`, untextured and white-tinted.
+  void DrawWorldVertices(PipelineHandle pipeline, BufferHandle vertices, float shape, int count);
   void DrawDebug(Engine& engine);
   void DrawUi(int width, int height);
   void ApplyLitFrame(PipelineHandle pipeline);
