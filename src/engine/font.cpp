@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/outline_field.h"
+
 // The one place stb_truetype's implementation is compiled.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -20,6 +22,13 @@ struct Font::Impl {
   std::vector<uint8_t> ttf;
   stbtt_fontinfo info{};
   float scale = 1;  // font units to bake pixels
+  float perPixel = 1;
+  std::shared_ptr<Texture> atlas;  // atlas_, writable
+  // Per glyph, in the order of glyphs_: its index in the font and whether its field is drawn.
+  std::vector<int> index;
+  std::vector<uint8_t> drawn;
+
+  void Draw(size_t i, const Glyph& g);
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -40,12 +49,44 @@ std::vector<uint32_t> InterfaceCharacters() {
   return out;
 }
 
-struct Bitmap {
-  uint32_t codepoint;
-  int width = 0, height = 0, xoff = 0, yoff = 0;
-  unsigned char* pixels = nullptr;
+struct Box {
+  uint32_t codepoint = 0;
+  int index = 0;  // the glyph's index in the font
+  int width = 0, height = 0, xoff = 0, yoff = 0;  // y down from the baseline, like stb's
   float advance = 0;
 };
+
+// The glyph's distance field over its pixel box grown by `padding`, sampled at pixel centres
+// like stb_truetype's own (and much slower) stbtt_GetGlyphSDF, with the same box and values;
+// rows top-down.
+std::vector<uint8_t> GlyphField(const stbtt_fontinfo& info, int glyph, float scale,
+                                float perPixel, int width, int height, int xoff, int yoff) {
+  stbtt_vertex* vertices = nullptr;
+  int count = stbtt_GetGlyphShape(&info, glyph, &vertices);
+  // Font units (y up) to the bitmap's pixels (y down from its top-left corner).
+  auto at = [&](float x, float y) {
+    return Vec2{x * scale - static_cast<float>(xoff), -y * scale - static_cast<float>(yoff)};
+  };
+  Outline outline;
+  for (int i = 0; i < count; ++i) {
+    const stbtt_vertex& v = vertices[i];
+    Vec2 p = at(v.x, v.y);
+    switch (v.type) {
+      case STBTT_vmove: outline.MoveTo(p); break;
+      case STBTT_vline: outline.LineTo(p); break;
+      case STBTT_vcurve: outline.QuadTo(at(v.cx, v.cy), p); break;
+      case STBTT_vcubic: outline.CubicTo(at(v.cx, v.cy), at(v.cx1, v.cy1), p); break;
+      default: break;
+    }
+  }
+  stbtt_FreeShape(&info, vertices);
+  FieldDesc field;
+  field.width = width;
+  field.height = height;
+  field.edgeValue = Font::kEdgeValue;
+  field.perPixel = perPixel;
+  return BakeDistanceField(outline, field);
+}
 
 }  // namespace
 
@@ -81,35 +122,49 @@ std::unique_ptr<Font> Font::Bake(std::vector<uint8_t> ttf, const std::vector<uin
   // The field falls from the edge value to 0 over `padding` pixels outside the glyph.
   float perPixel = static_cast<float>(kEdgeValue) / static_cast<float>(padding);
 
-  std::vector<Bitmap> bitmaps;
-  bitmaps.reserve(codepoints.size());
+  impl.perPixel = perPixel;
+
+  // Only the boxes now: a glyph's field is drawn into its place the first time it is looked
+  // up, so a run pays for the characters it shows and not for the whole set.
+  std::vector<Box> boxes;
+  boxes.reserve(codepoints.size());
   for (uint32_t cp : codepoints) {
-    if (stbtt_FindGlyphIndex(&impl.info, static_cast<int>(cp)) == 0 && cp != ' ') continue;
-    Bitmap b{cp};
+    int glyph = stbtt_FindGlyphIndex(&impl.info, static_cast<int>(cp));
+    if (glyph == 0 && cp != ' ') continue;
+    Box b;
+    b.codepoint = cp;
+    b.index = glyph;
     int advance = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&impl.info, static_cast<int>(cp), &advance, &lsb);
     b.advance = static_cast<float>(advance) * impl.scale;
-    b.pixels = stbtt_GetCodepointSDF(&impl.info, impl.scale, static_cast<int>(cp), padding,
-                                     static_cast<unsigned char>(kEdgeValue), perPixel, &b.width,
-                                     &b.height, &b.xoff, &b.yoff);
-    if (!b.pixels) b.width = b.height = 0;
-    bitmaps.push_back(b);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBoxSubpixel(&impl.info, glyph, impl.scale, impl.scale, 0, 0, &x0, &y0,
+                                    &x1, &y1);
+    if (x0 != x1 && y0 != y1) {
+      b.xoff = x0 - padding;
+      b.yoff = y0 - padding;
+      b.width = x1 - x0 + 2 * padding;
+      b.height = y1 - y0 + 2 * padding;
+    }
+    boxes.push_back(b);
   }
+  std::sort(boxes.begin(), boxes.end(),
+            [](const Box& a, const Box& b) { return a.codepoint < b.codepoint; });
 
   // Shelf packing, tallest first, with a pixel of air between glyphs.
-  std::vector<size_t> order(bitmaps.size());
+  std::vector<size_t> order(boxes.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    return bitmaps[a].height != bitmaps[b].height ? bitmaps[a].height > bitmaps[b].height
-                                                  : bitmaps[a].codepoint < bitmaps[b].codepoint;
+    return boxes[a].height != boxes[b].height ? boxes[a].height > boxes[b].height
+                                              : boxes[a].codepoint < boxes[b].codepoint;
   });
   struct Place {
     int x = 0, y = 0;  // top-down, from the atlas's top-left
   };
-  std::vector<Place> places(bitmaps.size());
+  std::vector<Place> places(boxes.size());
   int x = 1, y = 1, shelf = 0;
   for (size_t i : order) {
-    const Bitmap& b = bitmaps[i];
+    const Box& b = boxes[i];
     if (b.width == 0) continue;
     if (x + b.width + 1 > atlasWidth) {
       x = 1;
@@ -127,40 +182,56 @@ std::unique_ptr<Font> Font::Bake(std::vector<uint8_t> ttf, const std::vector<uin
   atlas->name = "FontAtlas";
   atlas->width = atlasWidth;
   atlas->height = atlasHeight;
-  atlas->rgba.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight) * 4, 255);
-  for (size_t p = 3; p < atlas->rgba.size(); p += 4) atlas->rgba[p] = 0;
+  // White and clear: one row made, then copied.
+  const size_t rowBytes = static_cast<size_t>(atlasWidth) * 4;
+  atlas->rgba.resize(rowBytes * static_cast<size_t>(atlasHeight));
+  for (size_t p = 0; p < rowBytes; ++p) atlas->rgba[p] = p % 4 == 3 ? 0 : 255;
+  for (size_t row = 1; row < static_cast<size_t>(atlasHeight); ++row)
+    std::memcpy(&atlas->rgba[row * rowBytes], atlas->rgba.data(), rowBytes);
   atlas->version = 1;
 
-  for (size_t i = 0; i < bitmaps.size(); ++i) {
-    Bitmap& b = bitmaps[i];
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& b = boxes[i];
     Glyph g;
     g.codepoint = b.codepoint;
     g.advance = b.advance;
     if (b.width > 0) {
-      // stb's bitmaps run top-down with y down from the baseline; the atlas runs bottom-up.
-      for (int row = 0; row < b.height; ++row) {
-        int atlasRow = atlasHeight - 1 - (places[i].y + row);
-        uint8_t* dst = &atlas->rgba[(static_cast<size_t>(atlasRow) * atlasWidth +
-                                     static_cast<size_t>(places[i].x)) * 4];
-        for (int col = 0; col < b.width; ++col) dst[col * 4 + 3] = b.pixels[row * b.width + col];
-      }
       g.box = {static_cast<float>(b.xoff), static_cast<float>(-(b.yoff + b.height)),
                static_cast<float>(b.width), static_cast<float>(b.height)};
       g.atlas = {static_cast<float>(places[i].x),
                  static_cast<float>(atlasHeight - places[i].y - b.height),
                  static_cast<float>(b.width), static_cast<float>(b.height)};
-      stbtt_FreeSDF(b.pixels, nullptr);
     }
     font->glyphs_.push_back(g);
+    impl.index.push_back(b.index);
   }
-  std::sort(font->glyphs_.begin(), font->glyphs_.end(),
-            [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
+  impl.drawn.assign(font->glyphs_.size(), 0);
+  impl.atlas = atlas;
   font->atlas_ = std::move(atlas);
   font->fallback_ = nullptr;
   auto it = std::lower_bound(font->glyphs_.begin(), font->glyphs_.end(), uint32_t{'?'},
                              [](const Glyph& g, uint32_t cp) { return g.codepoint < cp; });
   if (it != font->glyphs_.end() && it->codepoint == '?') font->fallback_ = &*it;
   return font;
+}
+
+void Font::Impl::Draw(size_t i, const Glyph& g) {
+  if (drawn[i]) return;
+  drawn[i] = 1;
+  const int width = static_cast<int>(g.atlas.width), height = static_cast<int>(g.atlas.height);
+  if (width == 0) return;
+  const int xoff = static_cast<int>(g.box.x), yoff = -static_cast<int>(g.box.y) - height;
+  std::vector<uint8_t> field =
+      GlyphField(info, index[i], scale, perPixel, width, height, xoff, yoff);
+  // The field's rows run top-down; the atlas's bottom-up.
+  const size_t atlasWidth = static_cast<size_t>(atlas->width);
+  for (int row = 0; row < height; ++row) {
+    size_t atlasRow = static_cast<size_t>(g.atlas.y) + static_cast<size_t>(height - 1 - row);
+    uint8_t* dst = &atlas->rgba[(atlasRow * atlasWidth + static_cast<size_t>(g.atlas.x)) * 4];
+    const uint8_t* src = &field[static_cast<size_t>(row) * static_cast<size_t>(width)];
+    for (int col = 0; col < width; ++col) dst[col * 4 + 3] = src[col];
+  }
+  ++atlas->version;  // the renderer uploads it again
 }
 
 bool Font::Has(uint32_t codepoint) const {
@@ -172,8 +243,9 @@ bool Font::Has(uint32_t codepoint) const {
 const Glyph* Font::Find(uint32_t codepoint) const {
   auto it = std::lower_bound(glyphs_.begin(), glyphs_.end(), codepoint,
                              [](const Glyph& g, uint32_t cp) { return g.codepoint < cp; });
-  if (it != glyphs_.end() && it->codepoint == codepoint) return &*it;
-  return fallback_;
+  const Glyph* g = it != glyphs_.end() && it->codepoint == codepoint ? &*it : fallback_;
+  if (g) impl_->Draw(static_cast<size_t>(g - glyphs_.data()), *g);
+  return g;
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {

@@ -34,9 +34,10 @@ struct FontBakeDesc {
 
 class Font {
  public:
-  // The embedded interface font, baked on first use and kept for the run.
+  // The embedded interface font, made on first use and kept for the run.
   static const Font& Default();
-  // Null when the bytes are not a font.
+  // Null when the bytes are not a font. The glyphs' places and metrics are fixed here; a
+  // glyph's distance field is drawn into its place the first time Find returns it.
   static std::unique_ptr<Font> Bake(std::vector<uint8_t> ttf, const std::vector<uint32_t>& codepoints,
                                     const FontBakeDesc& desc = {});
   ~Font();
@@ -58,9 +59,10 @@ class Font {
   bool Has(uint32_t codepoint) const;
   // Extra pen advance between two characters, bake pixels (usually 0 or negative).
   float Kerning(uint32_t left, uint32_t right) const;
-  // The atlas: white, with the distance field in alpha.
+  // The atlas: white, with the distance field in alpha. Its version goes up as glyphs are
+  // drawn into it.
   const TexturePtr& Atlas() const { return atlas_; }
-  // The field at an atlas pixel, 0..255; 0 outside the atlas.
+  // The field at an atlas pixel, 0..255; 0 outside the atlas and in glyphs not found yet.
   uint8_t FieldAt(int x, int y) const;
 
   // Width of one line of text at `pixelSize`, kerning included.

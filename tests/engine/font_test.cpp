@@ -2,10 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
+
+// stb_truetype's own field, slow but sampled exactly, as the reference for the atlas's.
+#if __has_include(<stb/stb_truetype.h>)
+#define QT_HAS_STB_REFERENCE 1
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+#endif
 
 namespace qt {
+namespace embedded {
+extern const unsigned char kDejaVuSansSubset[];
+extern const size_t kDejaVuSansSubsetSize;
+}  // namespace embedded
+
 namespace {
+
+std::vector<uint8_t> EmbeddedFontBytes() {
+  return {embedded::kDejaVuSansSubset,
+          embedded::kDejaVuSansSubset + embedded::kDejaVuSansSubsetSize};
+}
 
 TEST(Font, DefaultFontHasTheInterfaceCharactersInItsAtlas) {
   const Font& font = Font::Default();
@@ -72,6 +97,66 @@ TEST(Font, DecodesUtf8AndReplacesMalformedBytes) {
     for (size_t i = 0; i < c.text.size();) got.push_back(NextCodepoint(c.text, i));
     EXPECT_EQ(got, c.codepoints) << c.text;
   }
+}
+
+TEST(Font, FieldMatchesStbTruetypesExactField) {
+#ifndef QT_HAS_STB_REFERENCE
+  GTEST_SKIP() << "no stb_truetype header here";
+#else
+  const Font& font = Font::Default();
+  stbtt_fontinfo info;
+  ASSERT_TRUE(stbtt_InitFont(&info, embedded::kDejaVuSansSubset, 0));
+  float scale = stbtt_ScaleForPixelHeight(&info, font.PixelHeight());
+  float perPixel = static_cast<float>(Font::kEdgeValue) / font.Spread();
+  // Straight and curved strokes, a hole, a composite accented letter, a symbol.
+  for (uint32_t c : {uint32_t{'A'}, uint32_t{'g'}, uint32_t{'@'}, uint32_t{'%'}, 0xe9u, 0x2605u}) {
+    SCOPED_TRACE(c);
+    const Glyph* g = font.Find(c);
+    ASSERT_NE(g, nullptr);
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    unsigned char* reference = stbtt_GetCodepointSDF(
+        &info, scale, static_cast<int>(c), static_cast<int>(font.Spread()),
+        static_cast<unsigned char>(Font::kEdgeValue), perPixel, &w, &h, &xoff, &yoff);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(w, g->atlas.width);
+    EXPECT_EQ(h, g->atlas.height);
+    EXPECT_EQ(static_cast<float>(xoff), g->box.x);
+    EXPECT_EQ(static_cast<float>(-(yoff + h)), g->box.y);
+    int worst = 0;
+    if (w == g->atlas.width && h == g->atlas.height)
+      for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+          // The reference runs top-down, the atlas bottom-up.
+          int ours = font.FieldAt(static_cast<int>(g->atlas.x) + col,
+                                  static_cast<int>(g->atlas.y) + h - 1 - row);
+          worst = std::max(worst, std::abs(ours - reference[row * w + col]));
+        }
+    EXPECT_LE(worst, 1) << "field values out by more than rounding";
+    stbtt_FreeSDF(reference, nullptr);
+  }
+#endif
+}
+
+TEST(Font, DrawsAGlyphIntoTheAtlasWhenItIsFirstFound) {
+  std::unique_ptr<Font> font = Font::Bake(EmbeddedFontBytes(), {'?', 'A', 'B'});
+  ASSERT_TRUE(font);
+  uint32_t before = font->Atlas()->version;
+  const Glyph* a = font->Find('A');
+  ASSERT_NE(a, nullptr);
+  uint32_t drawn = font->Atlas()->version;
+  EXPECT_GT(drawn, before) << "the renderer must upload the atlas again";
+  int inside = 0;
+  for (int y = 0; y < a->atlas.height; ++y)
+    for (int x = 0; x < a->atlas.width; ++x)
+      inside += font->FieldAt(static_cast<int>(a->atlas.x) + x, static_cast<int>(a->atlas.y) + y) >
+                Font::kEdgeValue;
+  EXPECT_GT(inside, 0);
+  font->Find('A');
+  font->MeasureLine("AAA", 20);
+  EXPECT_EQ(font->Atlas()->version, drawn) << "drawn once";
+  // A character the font lacks draws its stand-in.
+  EXPECT_EQ(font->Find(0x3042), font->Find('?'));
+  EXPECT_GT(font->Atlas()->version, drawn);
 }
 
 TEST(Font, BakingSomethingThatIsNotAFontFails) {
