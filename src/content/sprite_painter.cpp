@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,24 +28,55 @@ float RoundBox(Vec2 p, Vec2 c, Vec2 half, float r) {
   return outside.Length() + std::min(std::max(d.x, d.y), 0.0f) - r;
 }
 
-float Segment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
+float SegmentDistance2(Vec2 p, Vec2 a, Vec2 b) {
   Vec2 pa = p - a, ba = b - a;
   float h = std::clamp((pa.x * ba.x + pa.y * ba.y) / (ba.x * ba.x + ba.y * ba.y), 0.0f, 1.0f);
-  return (pa - ba * h).Length() - halfWidth;
+  Vec2 d = pa - ba * h;
+  return d.x * d.x + d.y * d.y;
 }
 
-// A closed polygon, by the even-odd rule.
-float Polygon(Vec2 p, const std::vector<Vec2>& v) {
-  float d = 1e9f;
-  bool inside = false;
-  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-    d = std::min(d, Segment(p, v[j], v[i], 0));
-    if (((v[i].y > p.y) != (v[j].y > p.y)) &&
-        p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
-      inside = !inside;
-  }
-  return inside ? -d : d;
+float Segment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
+  return std::sqrt(SegmentDistance2(p, a, b)) - halfWidth;
 }
+
+// A closed polygon, by the even-odd rule, its edges worked out once for the many pixels that
+// ask.
+class Polygon {
+ public:
+  explicit Polygon(const std::vector<Vec2>& v) {
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+      Edge e;
+      e.a = v[i];
+      e.b = v[j];
+      e.ab = v[j] - v[i];
+      e.inverse = 1 / (e.ab.x * e.ab.x + e.ab.y * e.ab.y);
+      e.slope = e.ab.y != 0 ? e.ab.x / e.ab.y : 0;
+      edges_.push_back(e);
+    }
+  }
+
+  float operator()(Vec2 p) const {
+    float d2 = 1e18f;
+    bool inside = false;
+    for (const Edge& e : edges_) {
+      Vec2 pa = p - e.a;
+      float h = std::clamp((pa.x * e.ab.x + pa.y * e.ab.y) * e.inverse, 0.0f, 1.0f);
+      Vec2 d = pa - e.ab * h;
+      d2 = std::min(d2, d.x * d.x + d.y * d.y);
+      if ((e.a.y > p.y) != (e.b.y > p.y) && p.x < e.slope * pa.y + e.a.x)
+        inside = !inside;
+    }
+    float d = std::sqrt(d2);  // one root: the nearest edge is the same before and after it
+    return inside ? -d : d;
+  }
+
+ private:
+  struct Edge {
+    Vec2 a, b, ab;
+    float inverse, slope;
+  };
+  std::vector<Edge> edges_;
+};
 
 std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
   std::vector<Vec2> v;
@@ -56,54 +88,163 @@ std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner) {
   return v;
 }
 
+uint8_t ToByte(float v) {
+  int byte = static_cast<int>(v * 255 + 0.5f);
+  return static_cast<uint8_t>(byte < 0 ? 0 : byte > 255 ? 255 : byte);
+}
+
 class Painter {
  public:
   Painter(int width, int height, Color background)
-      : width_(width), height_(height), pixels_(static_cast<size_t>(width * height), background) {}
+      : Painter(width, height, background, 0, 0, static_cast<float>(std::min(width, height))) {}
+  // Only the part of a larger picture (`unit` pixels to its shorter side) that starts at pixel
+  // `origin`.
+  Painter(int width, int height, Color background, int originX, int originY, float unit)
+      : width_(width), height_(height), pixels_(static_cast<size_t>(width * height), background),
+        unit_(unit) {
+    // Pixel centres in picture units, the same for every fill.
+    for (int x = 0; x < width; ++x) xs_.push_back((static_cast<float>(x + originX) + 0.5f) / unit);
+    for (int y = 0; y < height; ++y) ys_.push_back((static_cast<float>(y + originY) + 0.5f) / unit);
+  }
 
   // Covers the shape with `color`, blended over what is there; `soft` widens the edge (in
   // picture units) for glows and shadows.
   void Fill(const Shape& shape, Color color, float soft = 0) {
-    float unit = static_cast<float>(std::min(width_, height_));
-    float edge = 1.0f / unit + soft;
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) {
-        Vec2 p{(static_cast<float>(x) + 0.5f) / unit, (static_cast<float>(y) + 0.5f) / unit};
-        float d = shape(p);
-        float coverage = std::clamp(0.5f - d / (2 * edge), 0.0f, 1.0f);
-        if (coverage <= 0) continue;
-        Color& dst = pixels_[static_cast<size_t>(y * width_ + x)];
-        float a = color.a * coverage;
-        float outA = a + dst.a * (1 - a);
-        if (outA <= 0) continue;
-        dst.r = (color.r * a + dst.r * dst.a * (1 - a)) / outA;
-        dst.g = (color.g * a + dst.g * dst.a * (1 - a)) / outA;
-        dst.b = (color.b * a + dst.b * dst.a * (1 - a)) / outA;
-        dst.a = outA;
-      }
+    if (color.a <= 0) return;  // blending nothing over a pixel keeps it
+    Pass pass{shape, color, unit_, 1.0f / unit_ + soft};
+    for (int y = 0; y < height_; y += kBlock)
+      for (int x = 0; x < width_; x += kBlock) FillBlock(pass, x, y, kBlock);
   }
-  float Aspect() const { return static_cast<float>(width_) / static_cast<float>(height_); }
+  const Color& At(int x, int y) const { return pixels_[static_cast<size_t>(y * width_ + x)]; }
+  // How much of a pixel a shape covers whose distance there is d, with an edge `edge` wide.
+  static float Coverage(float d, float edge) {
+    return std::clamp(0.5f - d / (2 * edge), 0.0f, 1.0f);
+  }
+  // Blends `color` over pixel (x, y) where it covers `coverage` (0..1) of the pixel.
+  void Blend(int x, int y, Color color, float coverage) {
+    Color& dst = pixels_[static_cast<size_t>(y * width_ + x)];
+    float a = color.a * coverage;
+    if (a >= 1) {
+      dst = color;
+      return;
+    }
+    float outA = a + dst.a * (1 - a);
+    if (outA <= 0) return;
+    dst.r = (color.r * a + dst.r * dst.a * (1 - a)) / outA;
+    dst.g = (color.g * a + dst.g * dst.a * (1 - a)) / outA;
+    dst.b = (color.b * a + dst.b * dst.a * (1 - a)) / outA;
+    dst.a = outA;
+  }
 
+  float Aspect() const { return static_cast<float>(width_) / static_cast<float>(height_); }
   TexturePtr Finish(std::string name) const {
     auto t = std::make_shared<Texture>();
     t->name = std::move(name);
     t->width = width_;
     t->height = height_;
     t->rgba.resize(pixels_.size() * 4);
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-      const Color& c = pixels_[i];
-      const float channels[4] = {c.r, c.g, c.b, c.a};
-      for (size_t k = 0; k < 4; ++k)
-        t->rgba[i * 4 + k] = static_cast<uint8_t>(std::clamp(channels[k], 0.0f, 1.0f) * 255 + 0.5f);
-    }
+    // Colour is four floats in channel order, so the pixels convert as one run of channels.
+    static_assert(sizeof(Color) == 4 * sizeof(float));
+    const float* channels = &pixels_.data()->r;
+    uint8_t* out = t->rgba.data();
+    for (size_t i = 0, n = t->rgba.size(); i < n; ++i) out[i] = ToByte(channels[i]);
     t->version = 1;
     return t;
   }
 
  private:
+  // Shapes are distances: across a block they change by at most the block's size (twice that
+  // is allowed, for shapes that are only nearly distances, like the brick's joints), so one
+  // sample in a block shows whether the whole block is outside the shape's edge, inside it, or
+  // needs its pixels sampled one by one.
+  static constexpr int kBlock = 32;
+  static constexpr float kSlope = 2;
+  struct Pass {
+    const Shape& shape;
+    Color color;
+    float unit, edge;
+  };
+
+  void FillBlock(const Pass& pass, int x0, int y0, int size) {
+    int x1 = std::min(x0 + size, width_), y1 = std::min(y0 + size, height_);
+    if (size > 2) {
+      // Sampled at a pixel's centre, like every other sample, no farther than half the block
+      // from any pixel of it.
+      int cx = std::min(x0 + size / 2, x1 - 1), cy = std::min(y0 + size / 2, y1 - 1);
+      float d = pass.shape({xs_[static_cast<size_t>(cx)], ys_[static_cast<size_t>(cy)]});
+      float reach = kSlope * static_cast<float>(size) * 0.5f * 1.4143f / pass.unit;
+      if (d - reach >= pass.edge) return;  // nothing of the block is covered
+      if (d + reach <= -pass.edge) {
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) Blend(x, y, pass.color, 1);
+        return;
+      }
+      int h = size / 2;
+      FillBlock(pass, x0, y0, h);
+      if (x0 + h < x1) FillBlock(pass, x0 + h, y0, h);
+      if (y0 + h < y1) FillBlock(pass, x0, y0 + h, h);
+      if (x0 + h < x1 && y0 + h < y1) FillBlock(pass, x0 + h, y0 + h, h);
+      return;
+    }
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        Vec2 p{xs_[static_cast<size_t>(x)], ys_[static_cast<size_t>(y)]};
+        float d = pass.shape(p);
+        float coverage = Coverage(d, pass.edge);
+        if (coverage > 0) Blend(x, y, pass.color, coverage);
+      }
+  }
+
   int width_, height_;
   std::vector<Color> pixels_;  // rows bottom up
+  float unit_;
+  std::vector<float> xs_, ys_;
 };
+
+// A picture whose columns [columns[0], columns[1]) all equal column columns[0] and whose rows
+// [rows[0], rows[1]) all equal row rows[0]: only the four corner parts, each with that first
+// column or row, are painted, and the texture is assembled from them.
+TexturePtr PaintWithRepeats(int width, int height, Color background, std::array<int, 2> columns,
+                            std::array<int, 2> rows, const std::function<void(Painter&)>& paint,
+                            std::string name) {
+  const float unit = static_cast<float>(std::min(width, height));
+  const int left = columns[0] + 1, right = width - columns[1];
+  const int bottom = rows[0] + 1, top = height - rows[1];
+  Painter parts[4] = {Painter(left, bottom, background, 0, 0, unit),
+                      Painter(right, bottom, background, columns[1], 0, unit),
+                      Painter(left, top, background, 0, rows[1], unit),
+                      Painter(right, top, background, columns[1], rows[1], unit)};
+  for (Painter& part : parts) paint(part);
+  auto t = std::make_shared<Texture>();
+  t->name = std::move(name);
+  t->width = width;
+  t->height = height;
+  t->rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* out = &t->rgba[static_cast<size_t>(y) * rowBytes];
+    if (y > rows[0] && y < rows[1]) {
+      std::memcpy(out, out - rowBytes, rowBytes);
+      continue;
+    }
+    bool upper = y >= rows[1];
+    int py = upper ? y - rows[1] : y;
+    auto put = [&](const Color& c) {
+      out[0] = ToByte(c.r);
+      out[1] = ToByte(c.g);
+      out[2] = ToByte(c.b);
+      out[3] = ToByte(c.a);
+      out += 4;
+    };
+    const Painter& west = parts[upper ? 2 : 0];
+    const Painter& east = parts[upper ? 3 : 1];
+    for (int x = 0; x <= columns[0]; ++x) put(west.At(x, py));
+    for (int x = columns[0] + 1; x < columns[1]; ++x, out += 4) std::memcpy(out, out - 4, 4);
+    for (int x = columns[1]; x < width; ++x) put(east.At(x - columns[1], py));
+  }
+  t->version = 1;
+  return t;
+}
 
 SpritePtr WholeSprite(TexturePtr texture, std::string name, float pixelsPerUnit = 100) {
   auto s = std::make_shared<Sprite>();
@@ -173,14 +314,16 @@ TexturePtr PaintFaceMark(FaceMark mark) {
         return std::min({bow, shaft, tooth1, tooth2});
       }, kDeepInk);
       break;
-    case FaceMark::Keyhole:
+    case FaceMark::Keyhole: {
+      Polygon keyholeFoot({{0.44f, 0.58f}, {0.56f, 0.58f}, {0.6f, 0.3f}, {0.4f, 0.3f}});
       p.Fill([&](Vec2 q) { return RoundBox(q, c, {0.3f, 0.36f}, 0.1f); }, {0.95f, 0.8f, 0.3f, 1});
       p.Fill([&](Vec2 q) {
         float head = Circle(q, {0.5f, 0.6f}, 0.11f);
-        float foot = Polygon(q, {{0.44f, 0.58f}, {0.56f, 0.58f}, {0.6f, 0.3f}, {0.4f, 0.3f}});
+        float foot = keyholeFoot(q);
         return std::min(head, foot);
       }, {0.12f, 0.08f, 0.18f, 1});
       break;
+    }
     case FaceMark::Cross:
       p.Fill(border, {0.9f, 0.9f, 0.9f, 1}, 0.02f);
       p.Fill([&](Vec2 q) {
@@ -193,10 +336,10 @@ TexturePtr PaintFaceMark(FaceMark mark) {
       }, kDeepInk);
       break;
     case FaceMark::Star: {
-      std::vector<Vec2> star = StarPoints(c, 0.34f, 0.15f);
+      Polygon star(StarPoints(c, 0.34f, 0.15f));
       p.Fill(border, {0.9f, 0.9f, 0.9f, 1}, 0.02f);
-      p.Fill([&](Vec2 q) { return Polygon(q, star) - 0.03f; }, {1, 1, 1, 1});
-      p.Fill([&](Vec2 q) { return Polygon(q, star); }, {1.0f, 0.92f, 0.45f, 1});
+      p.Fill([&](Vec2 q) { return star(q) - 0.03f; }, {1, 1, 1, 1});
+      p.Fill([&](Vec2 q) { return star(q); }, {1.0f, 0.92f, 0.45f, 1});
       break;
     }
     case FaceMark::Door: {
@@ -208,8 +351,8 @@ TexturePtr PaintFaceMark(FaceMark mark) {
       };
       p.Fill(planks, {0.72f, 0.72f, 0.72f, 1});
       p.Fill([&](Vec2 q) { return -RoundBox(q, c, {0.46f, 0.46f}, 0.04f); }, {0.7f, 0.7f, 0.7f, 1}, 0.01f);
-      std::vector<Vec2> star = StarPoints({0.5f, 0.62f}, 0.16f, 0.07f);
-      p.Fill([&](Vec2 q) { return Polygon(q, star); }, {1.0f, 0.95f, 0.6f, 1});
+      Polygon star(StarPoints({0.5f, 0.62f}, 0.16f, 0.07f));
+      p.Fill([&](Vec2 q) { return star(q); }, {1.0f, 0.95f, 0.6f, 1});
       break;
     }
   }
@@ -256,27 +399,57 @@ SpritePtr DigitSprite(int digit) {
     float scale = (static_cast<float>(h) * 0.78f) / (font.Ascent() * 0.95f);
     float cx = static_cast<float>(w) * 0.5f, cy = static_cast<float>(h) * 0.5f;
     float gx = g->box.x + g->box.width * 0.5f, gy = font.Ascent() * 0.36f;
-    auto field = [&, scale](Vec2 q, Vec2 shift) {
-      // q is in picture units (of the shorter side, w); to pixels, then to bake pixels.
-      float px = q.x * static_cast<float>(w) - shift.x, py = q.y * static_cast<float>(w) - shift.y;
-      float bx = (px - cx) / scale + gx, by = (py - cy) / scale + gy;
-      float ax = g->atlas.x + (bx - g->box.x), ay = g->atlas.y + (by - g->box.y);
-      int ix = static_cast<int>(std::floor(ax)), iy = static_cast<int>(std::floor(ay));
-      float fx = ax - static_cast<float>(ix), fy = ay - static_cast<float>(iy);
-      auto at = [&](int x, int y) {
-        bool inside = x >= g->atlas.x && y >= g->atlas.y && x < g->atlas.x + g->atlas.width &&
-                      y < g->atlas.y + g->atlas.height;
-        return inside ? static_cast<float>(font.FieldAt(x, y)) : 0.0f;
-      };
+    // The glyph's part of the atlas, with a ring of zeros for everything around it.
+    const int ax0 = static_cast<int>(g->atlas.x), ay0 = static_cast<int>(g->atlas.y);
+    const int gw = static_cast<int>(g->atlas.width), gh = static_cast<int>(g->atlas.height);
+    std::vector<float> local(static_cast<size_t>((gw + 2) * (gh + 2)), 0.0f);
+    for (int y = 0; y < gh; ++y)
+      for (int x = 0; x < gw; ++x)
+        local[static_cast<size_t>((y + 1) * (gw + 2) + x + 1)] =
+            static_cast<float>(font.FieldAt(ax0 + x, ay0 + y));
+    auto at = [&](int x, int y) {
+      x = std::clamp(x - ax0, -1, gw) + 1;
+      y = std::clamp(y - ay0, -1, gh) + 1;
+      return local[static_cast<size_t>(y * (gw + 2) + x)];
+    };
+    // Picture units to atlas pixels is one scale and shift per axis, worked out once.
+    const float toAtlas = static_cast<float>(w) / scale;
+    const float baseX = (-cx) / scale + gx + g->atlas.x - g->box.x;
+    const float baseY = (-cy) / scale + gy + g->atlas.y - g->box.y;
+    // Field units to picture units: the field falls by kEdgeValue over Spread bake pixels.
+    const float toPicture = font.Spread() * scale / static_cast<float>(w);
+    auto field = [&](Vec2 q) {
+      float ax = q.x * toAtlas + baseX, ay = q.y * toAtlas + baseY;
+      float flx = std::floor(ax), fly = std::floor(ay);
+      int ix = static_cast<int>(flx), iy = static_cast<int>(fly);
+      float fx = ax - flx, fy = ay - fly;
       float v = (at(ix, iy) * (1 - fx) + at(ix + 1, iy) * fx) * (1 - fy) +
                 (at(ix, iy + 1) * (1 - fx) + at(ix + 1, iy + 1) * fx) * fy;
-      // Field units to picture units: the field falls by kEdgeValue over Spread bake pixels.
-      float bakeDistance = (static_cast<float>(Font::kEdgeValue) - v) / static_cast<float>(Font::kEdgeValue) * font.Spread();
-      return bakeDistance * scale / static_cast<float>(w);
+      return (1 - v / static_cast<float>(Font::kEdgeValue)) * toPicture;
     };
-    p.Fill([&](Vec2 q) { return field(q, {2, -4}) - 0.07f; }, {0.05f, 0.08f, 0.2f, 0.35f}, 0.03f);
-    p.Fill([&](Vec2 q) { return field(q, {0, 0}) - 0.055f; }, {0.13f, 0.18f, 0.36f, 1});
-    p.Fill([&](Vec2 q) { return field(q, {0, 0}); }, {1, 1, 1, 1});
+    // The shadow (two pixels right and four down) and the outline and face ask the field at
+    // the same pixel centres: it is worked out once per pixel, and the three layers are blended
+    // pixel by pixel (the field is flat far from the glyph's edge, which gives the painter's
+    // block test little to skip).
+    const int left = 2, up = 4, gridWidth = w + left;
+    std::vector<float> grid(static_cast<size_t>(gridWidth * (h + up)));
+    for (int y = 0; y < h + up; ++y)
+      for (int x = -left; x < w; ++x)
+        grid[static_cast<size_t>(y * gridWidth + x + left)] =
+            field({(static_cast<float>(x) + 0.5f) / static_cast<float>(w),
+                   (static_cast<float>(y) + 0.5f) / static_cast<float>(w)});
+    const float edge = 1.0f / static_cast<float>(w);
+    const Color shadow{0.05f, 0.08f, 0.2f, 0.35f}, rim{0.13f, 0.18f, 0.36f, 1}, face{1, 1, 1, 1};
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        float shifted = grid[static_cast<size_t>((y + up) * gridWidth + x)];
+        float here = grid[static_cast<size_t>(y * gridWidth + x + left)];
+        float layers[3] = {Painter::Coverage(shifted - 0.07f, edge + 0.03f),
+                           Painter::Coverage(here - 0.055f, edge), Painter::Coverage(here, edge)};
+        const Color* colors[3] = {&shadow, &rim, &face};
+        for (int k = 0; k < 3; ++k)
+          if (layers[k] > 0) p.Blend(x, y, *colors[k], layers[k]);
+      }
   }
   sprite = WholeSprite(p.Finish("Digit" + std::to_string(digit)), "Digit" + std::to_string(digit));
   return sprite;
@@ -290,22 +463,42 @@ SpritePtr RoundedSprite(Vec2 size, float radius, Color fill) {
             static_cast<int>(fill.b * 255);
   SpritePtr& sprite = cache[{w, h, static_cast<int>(radius), rgb}];
   if (sprite) return sprite;
-  Painter p(w, h, {1, 1, 1, 0});
   float unit = static_cast<float>(std::min(w, h));
   Vec2 extent{static_cast<float>(w) / unit, static_cast<float>(h) / unit};
   float r = std::min(radius * 0.5f / unit, 0.5f);
   Vec2 centre = extent * 0.5f;
   Vec2 half = extent * 0.5f - Vec2{0.02f, 0.02f};
-  // A lower lip, the face, and a faint highlight along the top.
-  p.Fill([&](Vec2 q) { return RoundBox(q, centre, half, r); },
-         {fill.r * 0.72f, fill.g * 0.74f, fill.b * 0.80f, 1});
-  p.Fill([&](Vec2 q) { return RoundBox(q, centre + Vec2{0, 0.035f}, half - Vec2{0, 0.035f}, r); },
-         {fill.r, fill.g, fill.b, 1});
-  p.Fill([&](Vec2 q) {
-    return std::max(RoundBox(q, centre + Vec2{0, 0.035f}, half - Vec2{0.04f, 0.07f}, r * 0.8f),
-                    centre.y + 0.05f - q.y);
-  }, {1, 1, 1, 0.0f});
-  sprite = WholeSprite(p.Finish("Rounded"), "Rounded");
+  const float lip = 0.035f;
+  // A lower lip, and the face over it: two rounded boxes, nothing else, which is what lets the
+  // rows and columns between the corners repeat (below).
+  auto paint = [&](Painter& p) {
+    p.Fill([&](Vec2 q) { return RoundBox(q, centre, half, r); },
+           {fill.r * 0.72f, fill.g * 0.74f, fill.b * 0.80f, 1});
+    p.Fill([&](Vec2 q) { return RoundBox(q, centre + Vec2{0, lip}, half - Vec2{0, lip}, r); },
+           {fill.r, fill.g, fill.b, 1});
+  };
+  // Between the corners, where both boxes' straight sides run, every row is the same (a pixel
+  // is either on a side, which only its column decides, or deep inside), and so is every
+  // column: a big panel paints its corners and one row and column between them.
+  auto band = [&](float low, float high) {
+    const float margin = 1e-3f;  // off the corners' own edge rows, against rounding
+    int from = static_cast<int>(std::ceil((low + margin) * unit - 0.5f));
+    int to = static_cast<int>(std::floor((high - margin) * unit - 0.5f)) + 1;
+    return std::array<int, 2>{from, std::max(from, to)};
+  };
+  std::array<int, 2> columns = band(centre.x - half.x + r, centre.x + half.x - r);
+  std::array<int, 2> rows = band(centre.y - half.y + 2 * lip + r, centre.y + half.y - r);
+  TexturePtr texture;
+  // Only where the sides are straight for at least two pixels, and the corner is wider than
+  // the anti-aliased edge (so that the deep inside is solid).
+  if (r * unit >= 2 && columns[1] - columns[0] >= 2 && rows[1] - rows[0] >= 2) {
+    texture = PaintWithRepeats(w, h, {1, 1, 1, 0}, columns, rows, paint, "Rounded");
+  } else {
+    Painter p(w, h, {1, 1, 1, 0});
+    paint(p);
+    texture = p.Finish("Rounded");
+  }
+  sprite = WholeSprite(std::move(texture), "Rounded");
   return sprite;
 }
 
@@ -336,10 +529,10 @@ SpritePtr DotSprite() {
 SpritePtr StarSprite() {
   static const SpritePtr sprite = [] {
     Painter p(128, 128, {1, 1, 1, 0});
-    std::vector<Vec2> star = StarPoints({0.5f, 0.48f}, 0.46f, 0.2f);
-    p.Fill([&](Vec2 q) { return Polygon(q + Vec2{0, 0.02f}, star) - 0.01f; }, {0.6f, 0.35f, 0, 0.35f}, 0.03f);
-    p.Fill([&](Vec2 q) { return Polygon(q, star) - 0.025f; }, {1, 1, 1, 1});
-    p.Fill([&](Vec2 q) { return Polygon(q, star); }, {1, 1, 1, 1});
+    Polygon star(StarPoints({0.5f, 0.48f}, 0.46f, 0.2f));
+    p.Fill([&](Vec2 q) { return star(q + Vec2{0, 0.02f}) - 0.01f; }, {0.6f, 0.35f, 0, 0.35f}, 0.03f);
+    p.Fill([&](Vec2 q) { return star(q) - 0.025f; }, {1, 1, 1, 1});
+    p.Fill([&](Vec2 q) { return star(q); }, {1, 1, 1, 1});
     return WholeSprite(p.Finish("Star"), "Star", 128);
   }();
   return sprite;
