@@ -9,7 +9,6 @@ namespace {
 
 constexpr Cell Add(Cell a, Cell b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 constexpr Cell Sub(Cell a, Cell b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-constexpr int Dot(Cell a, Cell b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 constexpr Cell kForward{0, 0, 1}, kBack{0, 0, -1}, kRight{1, 0, 0}, kLeft{-1, 0, 0};
 constexpr Cell kUp{0, 1, 0}, kDown{0, -1, 0};
@@ -148,16 +147,6 @@ bool SwipeOfLetter(char letter, Swipe& out) {
   }
 }
 
-Cell Orientation::Apply(Cell local) const {
-  return {local.x * right.x + local.y * up.x + local.z * forward.x,
-          local.x * right.y + local.y * up.y + local.z * forward.y,
-          local.x * right.z + local.y * up.z + local.z * forward.z};
-}
-
-Cell Orientation::Inverse(Cell world) const {
-  return {Dot(right, world), Dot(up, world), Dot(forward, world)};
-}
-
 const std::array<Orientation, 24>& Orientations() { return Tables().all; }
 
 OrientationId Rolled(OrientationId from, Swipe swipe) {
@@ -203,6 +192,13 @@ Model::Model(const Stage& stage, ModelOptions options)
     cellBlocks_[fill[at]++] = static_cast<int32_t>(i);
     cellKinds_[at] |= static_cast<uint8_t>(1u << static_cast<int>(blocks_[i].kind));
   }
+  // A cell's first block answers any lookup for it when it never moves.
+  cellFirst_.assign(cells, INT_MAX);
+  for (size_t at = 0; at < cells; ++at)
+    if (cellStart_[at] < cellStart_[at + 1]) {
+      int32_t first = cellBlocks_[cellStart_[at]];
+      cellFirst_[at] = blocks_[static_cast<size_t>(first)].owner < 0 ? first : kWalkCell;
+    }
   goalRows_.assign(static_cast<size_t>(size_.y) * static_cast<size_t>(size_.z), 0);
   for (const BlockInfo& b : blocks_)
     if (b.kind == BlockKind::Goal)
@@ -237,6 +233,16 @@ Model::Model(const Stage& stage, ModelOptions options)
     leanRadius_ = 0.5 / chord;
   }
 
+  // The piece stands on the board, so its cubes stay near the box; it reaches higher above it
+  // than beside it.
+  constexpr int kMargin = 4, kMarginUp = 12;
+  gridLo_ = {lo.x - kMargin, lo.y - kMargin, lo.z - kMargin};
+  gridSize_ = {size_.x + 2 * kMargin, size_.y + kMargin + kMarginUp, size_.z + 2 * kMargin};
+  const size_t gridCells = static_cast<size_t>(gridSize_.x) * static_cast<size_t>(gridSize_.y) *
+                           static_cast<size_t>(gridSize_.z);
+  work_.members.mark.assign(gridCells, 0);
+  work_.members.head.assign(gridCells, -1);
+
   work_.joinedMark.assign(blocks_.size(), 0);
   work_.walkMark.assign(blocks_.size(), 0);
   work_.goalMark.assign(blocks_.size(), 0);
@@ -244,27 +250,30 @@ Model::Model(const Stage& stage, ModelOptions options)
 
 // --- Registry lookups ---------------------------------------------------------------------
 
-int Model::Lookup(Cell c, int kind) const {
-  int best = INT_MAX;
+int Model::RegistryFirst(const Cell& c, int kind) const {
   Cell g = Sub(c, lo_);
-  if (static_cast<unsigned>(g.x) < static_cast<unsigned>(size_.x) &&
-      static_cast<unsigned>(g.y) < static_cast<unsigned>(size_.y) &&
-      static_cast<unsigned>(g.z) < static_cast<unsigned>(size_.z)) {
-    size_t slot =
-        (static_cast<size_t>(g.y) * static_cast<size_t>(size_.z) + static_cast<size_t>(g.z)) *
-            static_cast<size_t>(size_.x) +
-        static_cast<size_t>(g.x);
-    const uint8_t wanted = kind == kAnyKind ? 0xFF : static_cast<uint8_t>(1u << kind);
-    if (cellKinds_[slot] & wanted)
-      for (uint32_t i = cellStart_[slot]; i < cellStart_[slot + 1]; ++i) {
-        int index = cellBlocks_[i];
-        const BlockInfo& b = blocks_[static_cast<size_t>(index)];
-        if (kind != kAnyKind && static_cast<int>(b.kind) != kind) continue;
-        if (b.owner >= 0 && Joined(b.owner)) continue;  // it travels with the piece now
-        best = index;
-        break;
-      }
+  if (static_cast<unsigned>(g.x) >= static_cast<unsigned>(size_.x) ||
+      static_cast<unsigned>(g.y) >= static_cast<unsigned>(size_.y) ||
+      static_cast<unsigned>(g.z) >= static_cast<unsigned>(size_.z))
+    return INT_MAX;
+  size_t slot =
+      (static_cast<size_t>(g.y) * static_cast<size_t>(size_.z) + static_cast<size_t>(g.z)) *
+          static_cast<size_t>(size_.x) +
+      static_cast<size_t>(g.x);
+  if (kind == kAnyKind && cellFirst_[slot] != kWalkCell) return cellFirst_[slot];
+  const uint8_t wanted = kind == kAnyKind ? 0xFF : static_cast<uint8_t>(1u << kind);
+  if (!(cellKinds_[slot] & wanted)) return INT_MAX;
+  for (uint32_t i = cellStart_[slot]; i < cellStart_[slot + 1]; ++i) {
+    int index = cellBlocks_[i];
+    const BlockInfo& b = blocks_[static_cast<size_t>(index)];
+    if (kind != kAnyKind && static_cast<int>(b.kind) != kind) continue;
+    if (b.owner >= 0 && Joined(b.owner)) continue;  // it travels with the piece now
+    return index;
   }
+  return INT_MAX;
+}
+
+int Model::MemberFirst(const Cell& c, int kind, int best) const {
   auto consider = [&](int m) {
     int cube = work_.blocks[static_cast<size_t>(m)];
     if (kind == kAnyKind || kind == static_cast<int>(BlockKind::Union)) {
@@ -274,17 +283,62 @@ int Model::Lookup(Cell c, int kind) const {
       best = std::min(best, child);
     }
   };
-  const std::vector<Cell>& stored = *work_.stored;
-  if (!work_.indexed) {
-    for (size_t m = 0; m < stored.size(); ++m)
-      if (stored[m] == c) consider(static_cast<int>(m));
-    return best == INT_MAX ? -1 : best;
+  if (work_.stored == &work_.cells && work_.outerValid) {
+    // No cube stands beyond the piece's sides.
+    const std::array<Cell, 6>& o = work_.outer;
+    if (c.z > o[0].z || c.z < o[1].z || c.x > o[2].x || c.x < o[3].x || c.y > o[4].y ||
+        c.y < o[5].y)
+      return best;
   }
-  const MemberIndex& members = work_.members;
-  if (c.x >= members.lo.x && c.x <= members.hi.x && c.y >= members.lo.y && c.y <= members.hi.y &&
-      c.z >= members.lo.z && c.z <= members.hi.z)
-    for (int m = members.First(c); m >= 0; m = members.next[static_cast<size_t>(m)]) consider(m);
+  if (work_.members.stale) IndexMembers();
+  const MemberGrid& members = work_.members;
+  if (size_t at; GridSlot(c, at)) {
+    if (members.mark[at] == members.stamp)
+      for (int m = members.head[at]; m >= 0; m = members.next[static_cast<size_t>(m)]) consider(m);
+  } else {
+    const std::vector<Cell>& stored = *work_.stored;
+    for (int m : members.outside)
+      if (stored[static_cast<size_t>(m)] == c) consider(m);
+  }
+  return best;
+}
+
+int Model::Lookup(Cell c, int kind) const {
+  int best = MemberFirst(c, kind, RegistryFirst(c, kind));
   return best == INT_MAX ? -1 : best;
+}
+
+bool Model::Has(Cell c, int kind) const {
+  return RegistryFirst(c, kind) != INT_MAX || MemberFirst(c, kind, INT_MAX) != INT_MAX;
+}
+
+bool Model::GridSlot(Cell c, size_t& slot) const {
+  Cell g = Sub(c, gridLo_);
+  if (static_cast<unsigned>(g.x) >= static_cast<unsigned>(gridSize_.x) ||
+      static_cast<unsigned>(g.y) >= static_cast<unsigned>(gridSize_.y) ||
+      static_cast<unsigned>(g.z) >= static_cast<unsigned>(gridSize_.z))
+    return false;
+  slot = (static_cast<size_t>(g.y) * static_cast<size_t>(gridSize_.z) + static_cast<size_t>(g.z)) *
+             static_cast<size_t>(gridSize_.x) +
+         static_cast<size_t>(g.x);
+  return true;
+}
+
+void Model::AddMember(int member, Cell c) const {
+  MemberGrid& members = work_.members;
+  if (members.next.size() <= static_cast<size_t>(member))
+    members.next.resize(static_cast<size_t>(member) + 16);
+  size_t at;
+  if (!GridSlot(c, at)) {
+    members.outside.push_back(member);
+    return;
+  }
+  if (members.mark[at] != members.stamp) {
+    members.mark[at] = members.stamp;
+    members.head[at] = -1;
+  }
+  members.next[static_cast<size_t>(member)] = members.head[at];
+  members.head[at] = member;
 }
 
 bool Model::HasFixed(Cell c, BlockKind kind) const {
@@ -317,41 +371,14 @@ bool Model::NearLooseUnion(Cell c) const {
 }
 
 bool Model::Taken(Cell c) const {
-  int first = Lookup(c, kAnyKind);
-  if (first < 0) return false;
-  // Only a union cube that has joined the piece leaves its cell free.
-  return !(blocks_[static_cast<size_t>(first)].kind == BlockKind::Union && Joined(first));
+  // The registry never answers with a joined union cube, the only block that leaves its cell
+  // free; the piece's cubes are all joined union cubes: the cell is taken when the registry's
+  // block comes first.
+  const int first = RegistryFirst(c, kAnyKind);
+  return first != INT_MAX && MemberFirst(c, kAnyKind, first) == first;
 }
 
 // --- The piece's geometry -----------------------------------------------------------------
-
-namespace {
-
-struct SideRule {
-  int Cell::*axis;
-  bool greater;
-  bool Beyond(Cell a, Cell b) const { return greater ? a.*axis > b.*axis : a.*axis < b.*axis; }
-};
-
-// Sides by their number: forward, back, right, left, top, bottom.
-SideRule RuleOf(int side) {
-  switch (side) {
-    case 0:
-      return {&Cell::z, true};
-    case 1:
-      return {&Cell::z, false};
-    case 2:
-      return {&Cell::x, true};
-    case 3:
-      return {&Cell::x, false};
-    case 4:
-      return {&Cell::y, true};
-    default:
-      return {&Cell::y, false};
-  }
-}
-
-}  // namespace
 
 Model::Side Model::SideOf(Swipe swipe) {
   switch (swipe) {
@@ -367,52 +394,71 @@ Model::Side Model::SideOf(Swipe swipe) {
   return Side::Left;
 }
 
-Cell Model::Outermost(Side side) const {
-  if (!work_.outerValid) {
-    // All six sides in one pass: ties go to the root cube, then to the cube that joined first.
-    Cell* best = work_.outer.data();
-    std::fill(work_.outer.begin(), work_.outer.end(), work_.root);
-    for (Cell p : work_.cells) {
+void Model::FindOutermost() const {
+  // All six sides in one pass: ties go to the root cube, then to the cube that joined first.
+  Cell* best = work_.outer.data();
+  std::fill(work_.outer.begin(), work_.outer.end(), work_.root);
+  for (Cell p : work_.cells) {
+    if (p.z > best[0].z) best[0] = p;
+    if (p.z < best[1].z) best[1] = p;
+    if (p.x > best[2].x) best[2] = p;
+    if (p.x < best[3].x) best[3] = p;
+    if (p.y > best[4].y) best[4] = p;
+    if (p.y < best[5].y) best[5] = p;
+  }
+  work_.outerValid = true;
+}
+
+Cell Model::OutermostFooting(Side side) const {
+  if (!work_.footingValid) {
+    // All four sides in one pass. The first footing cube starts the race with its stored cell;
+    // a tie with the root cube goes to that cube.
+    const std::vector<Cell>& cells = work_.cells;
+    size_t first = 0;
+    while (first < cells.size() && cells[first].y != 0) ++first;
+    Cell start = first < cells.size() ? (*work_.stored)[first] : work_.root;
+    Cell* best = work_.footing.data();
+    std::fill(work_.footing.begin(), work_.footing.end(), start);
+    const Cell q = work_.root;
+    if (q.y == 0) {
+      if (q.z > best[0].z) best[0] = q;
+      if (q.z < best[1].z) best[1] = q;
+      if (q.x > best[2].x) best[2] = q;
+      if (q.x < best[3].x) best[3] = q;
+    }
+    for (size_t m = first + 1; m < cells.size(); ++m) {
+      const Cell p = cells[m];
+      if (p.y != 0) continue;
       if (p.z > best[0].z) best[0] = p;
       if (p.z < best[1].z) best[1] = p;
       if (p.x > best[2].x) best[2] = p;
       if (p.x < best[3].x) best[3] = p;
-      if (p.y > best[4].y) best[4] = p;
-      if (p.y < best[5].y) best[5] = p;
     }
-    work_.outerValid = true;
+    work_.footingValid = true;
   }
-  return work_.outer[static_cast<size_t>(side)];
-}
-
-Cell Model::OutermostFooting(Side side) const {
-  const auto s = static_cast<size_t>(side);
-  if (!work_.footingValid) work_.footingSides = 0;
-  work_.footingValid = true;
-  if (!(work_.footingSides & (1u << s))) {
-    const std::vector<Cell>& cells = work_.cells;
-    size_t first = 0;
-    while (first < cells.size() && cells[first].y != 0) ++first;
-    // The first footing cube starts the race with its stored cell; a tie with the root cube
-    // goes to that cube.
-    SideRule rule = RuleOf(static_cast<int>(s));
-    Cell best = first < cells.size() ? (*work_.stored)[first] : work_.root;
-    if (work_.root.y == 0 && rule.Beyond(work_.root, best)) best = work_.root;
-    for (size_t m = first + 1; m < cells.size(); ++m)
-      if (cells[m].y == 0 && rule.Beyond(cells[m], best)) best = cells[m];
-    work_.footing[s] = best;
-    work_.footingSides |= 1u << s;
-  }
-  return work_.footing[s];
+  return work_.footing[static_cast<size_t>(side)];
 }
 
 int Model::Overhang(Side side) const {
-  SideRule rule = RuleOf(static_cast<int>(side));
-  Cell f = Outermost(side);
-  Cell b = OutermostFooting(side);
-  if (!rule.Beyond(f, b)) return 0;
-  int k = f.*rule.axis - b.*rule.axis;
-  return k < 0 ? -k : k;
+  // How far the outermost cube stands beyond the outermost footing cube, measured outwards.
+  const Cell f = Outermost(side);
+  const Cell b = OutermostFooting(side);
+  int beyond = 0;
+  switch (side) {
+    case Side::Forward:
+      beyond = f.z - b.z;
+      break;
+    case Side::Back:
+      beyond = b.z - f.z;
+      break;
+    case Side::Right:
+      beyond = f.x - b.x;
+      break;
+    default:
+      beyond = b.x - f.x;
+      break;
+  }
+  return beyond > 0 ? beyond : 0;
 }
 
 // --- The move checks ----------------------------------------------------------------------
@@ -430,30 +476,31 @@ bool Model::MoveCheck(Swipe swipe) const {
   const Side side = SideOf(swipe);
   const bool alongX = swipe == Swipe::R || swipe == Swipe::L;
   const int sign = swipe == Swipe::F || swipe == Swipe::R ? 1 : -1;
-  int Cell::*axis = alongX ? &Cell::x : &Cell::z;
+  // Coordinates along the swipe are picked by value, not by member pointer: cells built
+  // through one stay in memory and are slow to read back whole.
+  auto along = [alongX](Cell c) { return alongX ? c.x : c.z; };
+  auto shifted = [alongX](Cell c, int by) {
+    return alongX ? Cell{c.x + by, c.y, c.z} : Cell{c.x, c.y, c.z + by};
+  };
 
   const Cell outermost = Outermost(side);
+  const int front = along(outermost);
   std::vector<int>& leading = work_.leading;
   leading.clear();
-  for (size_t m = 0; m < work_.cells.size(); ++m)
-    if (work_.cells[m].*axis == outermost.*axis) leading.push_back(static_cast<int>(m));
+  const std::vector<Cell>& cells = work_.cells;
+  for (size_t m = 0, n = cells.size(); m < n; ++m)
+    if (along(cells[m]) == front) leading.push_back(static_cast<int>(m));
   const int k = Overhang(side);
   const int top = Outermost(Side::Top).y;
   const int d = k == 0 ? 1 : 0;
   const Cell q = work_.root;
 
-  auto landing = [&](Cell p) {
-    Cell c{p.x, 0, p.z};
-    c.*axis += sign * (p.y + d);
-    return c;
-  };
+  auto landing = [&](Cell p) { return shifted({p.x, 0, p.z}, sign * (p.y + d)); };
+  const int supportAt = front + sign * (top + d);
   auto support = [&](Cell p) {
-    Cell c{p.x, -1, p.z};
-    c.*axis = outermost.*axis + sign * (top + d);
-    return c;
+    return alongX ? Cell{supportAt, -1, p.z} : Cell{p.x, -1, supportAt};
   };
-  Cell rootSupport{q.x, -1, q.z};
-  rootSupport.*axis += sign * (q.y + 1);
+  const Cell rootSupport = shifted({q.x, -1, q.z}, sign * (q.y + 1));
   bool result = true;
   // Each failed test writes its line; a missing floor cell also gets a marker.
   auto unsupported = [&](Cell c) {
@@ -501,7 +548,7 @@ bool Model::MoveCheck(Swipe swipe) const {
   }
 
   // The root cube stands on the leading layer as well: its own floor must be there.
-  if ((*work_.stored)[static_cast<size_t>(leading.front())].*axis == q.*axis &&
+  if (along((*work_.stored)[static_cast<size_t>(leading.front())]) == along(q) &&
       unsupported(rootSupport))
     return false;
   return result;
@@ -520,14 +567,42 @@ void Model::Roll(Swipe swipe) const {
   const Cell start2{2 * b.x + dir.x, 2 * b.y - 1, 2 * b.z + dir.z};
   const Cell end2{2 * b.x + dir.x * (1 + 2 * extra), k > 0 ? 2 * k - 1 : -1,
                   2 * b.z + dir.z * (1 + 2 * extra)};
-  auto move = [&](Cell p) {
-    Cell turned = Turn(swipe, Sub({2 * p.x, 2 * p.y, 2 * p.z}, start2));
-    Cell twice = Add(end2, turned);
-    return Cell{twice.x / 2, twice.y / 2, twice.z / 2};
+  // The turn is exact in half cells, so the roll is the turn plus a whole-cell offset.
+  const Cell turnedStart = Turn(swipe, start2);
+  const Cell offset{(end2.x - turnedStart.x) / 2, (end2.y - turnedStart.y) / 2,
+                    (end2.z - turnedStart.z) / 2};
+  auto rollAll = [&](auto turn) {
+    auto move = [&](Cell p) { return Add(turn(p), offset); };
+    work_.root = move(work_.root);
+    for (Cell& c : work_.cells) c = move(c);
+    if (!work_.outerValid) return;
+    // Each side's outermost cube is the one of the side that turns into it: the turn keeps
+    // which cubes tie, and ties go the same way on every side.
+    static constexpr std::array<std::array<uint8_t, 6>, 4> kFrom{{
+        {4, 5, 2, 3, 1, 0},  // F
+        {5, 4, 2, 3, 0, 1},  // B
+        {0, 1, 5, 4, 2, 3},  // L
+        {0, 1, 4, 5, 3, 2},  // R
+    }};
+    const std::array<Cell, 6> before = work_.outer;
+    const auto& from = kFrom[static_cast<size_t>(swipe)];
+    for (size_t i = 0; i < 6; ++i) work_.outer[i] = move(before[from[i]]);
   };
-  work_.root = move(work_.root);
-  for (Cell& c : work_.cells) c = move(c);
-  work_.outerValid = work_.footingValid = false;
+  switch (swipe) {
+    case Swipe::F:
+      rollAll([](Cell v) { return Cell{v.x, -v.z, v.y}; });
+      break;
+    case Swipe::B:
+      rollAll([](Cell v) { return Cell{v.x, v.z, -v.y}; });
+      break;
+    case Swipe::R:
+      rollAll([](Cell v) { return Cell{v.y, -v.x, v.z}; });
+      break;
+    case Swipe::L:
+      rollAll([](Cell v) { return Cell{-v.y, v.x, v.z}; });
+      break;
+  }
+  work_.footingValid = false;
   work_.orientation = Rolled(work_.orientation, swipe);
 }
 
@@ -538,6 +613,14 @@ bool Model::Lean(Swipe swipe) const {
   const Cell edge = Outermost(side);
   const double px = edge.x + 0.5 * dir.x, pz = edge.z + 0.5 * dir.z;
   const double py = Outermost(Side::Bottom).y - 0.5;
+  {
+    // The corner of the piece's box farthest from the pivot bounds every cube's distance.
+    const std::array<Cell, 6>& o = work_.outer;
+    const double bx = std::max(std::abs(o[2].x - px), std::abs(o[3].x - px));
+    const double by = std::max(std::abs(o[4].y - py), std::abs(o[5].y - py));
+    const double bz = std::max(std::abs(o[0].z - pz), std::abs(o[1].z - pz));
+    if (bx * bx + by * by + bz * bz < leanRadius_ * leanRadius_) return false;
+  }
   double farthest = 0;
   for (Cell c : work_.cells) {
     double dx = c.x - px, dy = c.y - py, dz = c.z - pz;
@@ -646,17 +729,18 @@ void Model::Join(int block, Cell cell) const {
   work_.cells.push_back(cell);
   // A loose cube stores its own cell, whatever the piece's cubes store.
   if (work_.stored == &work_.lean) work_.lean.push_back(cell);
-  if (!work_.indexed) {
-    if (work_.blocks.size() > kScanMembers) {
-      work_.indexed = true;
-      work_.members.Rebuild(*work_.stored);
-    }
-  } else if (work_.members.Full()) {
-    work_.members.Rebuild(*work_.stored);
-  } else {
-    work_.members.Add(static_cast<int>(work_.blocks.size()) - 1, cell);
+  if (!work_.members.stale) AddMember(static_cast<int>(work_.blocks.size()) - 1, cell);
+  if (work_.outerValid) {
+    // The cube joins last, so it takes a side only by standing strictly beyond it.
+    std::array<Cell, 6>& best = work_.outer;
+    if (cell.z > best[0].z) best[0] = cell;
+    if (cell.z < best[1].z) best[1] = cell;
+    if (cell.x > best[2].x) best[2] = cell;
+    if (cell.x < best[3].x) best[3] = cell;
+    if (cell.y > best[4].y) best[4] = cell;
+    if (cell.y < best[5].y) best[5] = cell;
   }
-  work_.outerValid = work_.footingValid = false;
+  work_.footingValid = false;
   work_.joinedMark[static_cast<size_t>(block)] = work_.joinedStamp;
 }
 
@@ -699,63 +783,20 @@ void Model::UnionWalk() const {
 
 // --- Steps --------------------------------------------------------------------------------
 
-uint64_t Model::MemberIndex::KeyOf(Cell c) {
-  constexpr int64_t bias = int64_t{1} << 20;
-  auto u = [](int v) { return static_cast<uint64_t>(static_cast<int64_t>(v) + bias); };
-  return (u(c.x) << 42 | u(c.y) << 21 | u(c.z)) + 1;  // never 0, the empty slot
-}
-
-size_t Model::MemberIndex::Probe(uint64_t key) const {
-  size_t mask = keys.size() - 1;
-  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-  while (keys[i] != 0 && keys[i] != key) i = (i + 1) & mask;
-  return i;
-}
-
-int Model::MemberIndex::First(Cell c) const {
-  size_t i = Probe(KeyOf(c));
-  return keys[i] == 0 ? -1 : head[i];
-}
-
-void Model::MemberIndex::Add(int member, Cell c) {
-  if (next.size() <= static_cast<size_t>(member)) next.resize(static_cast<size_t>(member) + 16);
-  uint64_t key = KeyOf(c);
-  size_t i = Probe(key);
-  if (keys[i] == 0) {
-    keys[i] = key;
-    head[i] = -1;
-    ++used;
-  }
-  // Members that share a cell chain; every one of them is a candidate anyway.
-  next[static_cast<size_t>(member)] = head[i];
-  head[i] = member;
-  lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
-  hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
-}
-
-void Model::MemberIndex::Rebuild(const std::vector<Cell>& cells) {
-  size_t capacity = 16;
-  while (capacity < 2 * (cells.size() + 4)) capacity *= 2;
-  if (keys.size() != capacity) {
-    keys.assign(capacity, 0);
-    head.assign(capacity, -1);
-  } else if (used > 0) {
-    std::fill(keys.begin(), keys.end(), 0);
-  }
-  used = 0;
-  lo = {INT_MAX, INT_MAX, INT_MAX};
-  hi = {INT_MIN, INT_MIN, INT_MIN};
-  for (size_t m = 0; m < cells.size(); ++m) Add(static_cast<int>(m), cells[m]);
-}
-
-bool Model::MemberIndex::Full() const { return 2 * (used + 1) > keys.size(); }
-
 void Model::See(const std::vector<Cell>& stored) const {
   work_.stored = &stored;
-  // A few cubes are quicker to look through than to index.
-  work_.indexed = stored.size() > kScanMembers;
-  if (work_.indexed) work_.members.Rebuild(stored);
+  // Indexed when first needed: many moves are decided by the sides and the board alone.
+  work_.members.stale = true;
   work_.footingValid = false;  // it starts from a stored cell
+}
+
+void Model::IndexMembers() const {
+  const std::vector<Cell>& stored = *work_.stored;
+  MemberGrid& members = work_.members;
+  NextStamp(members.stamp, members.mark);
+  members.outside.clear();
+  members.stale = false;
+  for (size_t m = 0; m < stored.size(); ++m) AddMember(static_cast<int>(m), stored[m]);
 }
 
 void Model::Load(const Piece& in) const {
@@ -830,12 +871,17 @@ StepOutcome Model::Step(const Piece& in, Swipe swipe, Piece& out, Trace* trace, 
 void Model::Expand(const Piece& in, std::array<Expansion, 4>& result,
                    std::array<Piece, 4>& out) const {
   Load(in);
+  // Every swipe starts from the same piece: its sides and footing are found once.
+  Outermost(Side::Top);
+  OutermostFooting(Side::Forward);
+  const std::array<Cell, 6> outer = work_.outer;
+  const std::array<Cell, 4> footing = work_.footing;
   bool loaded = true;
   bool restTested = false;
   StepOutcome rest;
   for (size_t i = 0; i < kSwipeOrder.size(); ++i) {
     const Swipe swipe = kSwipeOrder[i];
-    if (!loaded) Load(in);
+    if (!loaded) Reload(in, outer, footing);
     loaded = true;
     Expansion& e = result[i];
     e = {};
@@ -860,6 +906,22 @@ void Model::Expand(const Piece& in, std::array<Expansion, 4>& result,
     e.changed = !(out[i] == in);
     loaded = false;
   }
+}
+
+void Model::Reload(const Piece& in, const std::array<Cell, 6>& outer,
+                   const std::array<Cell, 4>& footing) const {
+  if (work_.blocks.size() != in.cubes.size()) {
+    Load(in);
+  } else {
+    // Nothing joined since the load: the joined marks still name the piece's cubes.
+    work_.root = in.root;
+    work_.orientation = in.orientation;
+    for (size_t m = 0; m < in.cubes.size(); ++m) work_.cells[m] = in.cubes[m].cell;
+    See(work_.cells);
+  }
+  work_.outer = outer;
+  work_.footing = footing;
+  work_.outerValid = work_.footingValid = true;
 }
 
 Replay Model::Run(std::string_view swipes) const {

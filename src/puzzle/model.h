@@ -35,8 +35,17 @@ struct Orientation {
   Cell up{0, 1, 0};
   Cell forward{0, 0, 1};
 
-  Cell Apply(Cell local) const;
-  Cell Inverse(Cell world) const;
+  // Inline: the solver turns every cube of every state it loads or stores.
+  Cell Apply(Cell local) const {
+    return {local.x * right.x + local.y * up.x + local.z * forward.x,
+            local.x * right.y + local.y * up.y + local.z * forward.y,
+            local.x * right.z + local.y * up.z + local.z * forward.z};
+  }
+  Cell Inverse(Cell world) const {
+    return {right.x * world.x + right.y * world.y + right.z * world.z,
+            up.x * world.x + up.y * world.y + up.z * world.z,
+            forward.x * world.x + forward.y * world.y + forward.z * world.z};
+  }
 };
 
 const std::array<Orientation, 24>& Orientations();
@@ -137,11 +146,15 @@ class Model {
   static Side SideOf(Swipe swipe);
 
   static constexpr int kAnyKind = -1;
-  static constexpr size_t kScanMembers = 12;
 
   // Registry lookups: the first block in registry order whose stored cell is `c`.
   int Lookup(Cell c, int kind) const;
-  bool Has(Cell c, int kind) const { return Lookup(c, kind) >= 0; }
+  bool Has(Cell c, int kind) const;
+  // The two halves of a lookup (by reference: a cell just built and passed in registers is
+  // slow to read back whole): the blocks still in their starting cells (INT_MAX: none), and
+  // the least of `best` and the piece's cubes (or their ghost or key blocks) seen in `c`.
+  int RegistryFirst(const Cell& c, int kind) const;
+  int MemberFirst(const Cell& c, int kind, int best) const;
   bool Taken(Cell c) const;
   bool HasFixed(Cell c, BlockKind kind) const;
   // A union cube that has not joined starts in `c` or next to it.
@@ -149,7 +162,11 @@ class Model {
   bool WalkCanJoin() const;
   bool GoalAhead(int y, int z) const;
 
-  Cell Outermost(Side side) const;
+  Cell Outermost(Side side) const {
+    if (!work_.outerValid) FindOutermost();
+    return work_.outer[static_cast<size_t>(side)];
+  }
+  void FindOutermost() const;
   int Overhang(Side side) const;
   Cell OutermostFooting(Side side) const;
 
@@ -173,6 +190,9 @@ class Model {
   void See(const std::vector<Cell>& stored) const;
   void Load(const Piece& in) const;
   void Store(Piece& out) const;
+  // Loads `in` again, with the sides and footing it was found to have.
+  void Reload(const Piece& in, const std::array<Cell, 6>& outer,
+              const std::array<Cell, 4>& footing) const;
   bool Joined(int block) const {
     return work_.joinedMark[static_cast<size_t>(block)] == work_.joinedStamp;
   }
@@ -185,27 +205,30 @@ class Model {
   Cell lo_, size_;
   std::vector<uint32_t> cellStart_;  // per grid cell, into cellBlocks_ (one more at the end)
   std::vector<int32_t> cellBlocks_;
-  std::vector<uint8_t> cellKinds_;               // per grid cell, one bit per kind present
+  std::vector<uint8_t> cellKinds_;  // per grid cell, one bit per kind present
+  // Per grid cell: the block any lookup finds there, INT_MAX for none, or kWalkCell when it
+  // depends on what has joined the piece.
+  std::vector<int32_t> cellFirst_;
+  static constexpr int32_t kWalkCell = -1;
   std::vector<int32_t> nearStart_, nearUnions_;  // per cell of the box grown by one
   std::vector<uint8_t> goalRows_;  // per (y, z) of the box: a goal stands somewhere in that row
   double leanRadius_ = 0;          // cubes nearer the wobble's pivot never leave their cell
 
-  // The piece's cubes by the cells the lookups see them in: a small hash table, rebuilt when
-  // they move.
-  struct MemberIndex {
-    std::vector<uint64_t> keys;  // 0: empty
-    std::vector<int32_t> head;   // the last member added in that cell
-    std::vector<int32_t> next;   // per member: the one added in the same cell before it
-    size_t used = 0;
-    Cell lo, hi;  // the box around the cells it holds
-
-    static uint64_t KeyOf(Cell c);
-    size_t Probe(uint64_t key) const;
-    int First(Cell c) const;
-    void Add(int member, Cell c);
-    void Rebuild(const std::vector<Cell>& cells);
-    bool Full() const;
+  // The piece's cubes by the cells the lookups see them in, over the board's box grown by a
+  // margin (a cube seldom stands beyond it, and then it is looked for in a short list). A cell's
+  // entry is current when its stamp is; members that share a cell chain.
+  Cell gridLo_, gridSize_;
+  struct MemberGrid {
+    std::vector<uint32_t> mark;    // per grid cell
+    std::vector<int32_t> head;     // per grid cell: the last member added there
+    std::vector<int32_t> next;     // per member: the one added in the same cell before it
+    std::vector<int32_t> outside;  // members beyond the grid
+    uint32_t stamp = 0;
+    bool stale = true;  // it does not show the stored cells yet
   };
+  void IndexMembers() const;
+  bool GridSlot(Cell c, size_t& slot) const;
+  void AddMember(int member, Cell c) const;
 
   // The piece being worked on, and the marks of the walks.
   struct Work {
@@ -219,12 +242,10 @@ class Model {
     uint32_t joinedStamp = 0, walkStamp = 0, goalStamp = 0;
     std::vector<int> leading;
     std::vector<Cell> stack;
-    MemberIndex members;
-    bool indexed = false;           // members is used (more than kScanMembers cubes)
+    MemberGrid members;
     std::array<Cell, 6> outer{};    // Outermost per side, while outerValid
     std::array<Cell, 4> footing{};  // OutermostFooting per side, while footingValid
     bool outerValid = false, footingValid = false;
-    unsigned footingSides = 0;  // which sides of `footing` are known
     bool goalHan = false;
     Trace* trace = nullptr;
   };
