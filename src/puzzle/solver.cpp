@@ -71,6 +71,10 @@ class KeySet {
       if (slots_[i] == 0) return false;
     }
   }
+  // Starts fetching the slot `key` probes first.
+  void Prefetch(uint64_t key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Mix(key) & (slots_.size() - 1)]);
+  }
   size_t Bytes() const { return slots_.capacity() * sizeof(uint64_t); }
 
  private:
@@ -233,6 +237,7 @@ class Search {
         uint32_t i = current[k];
         Load(i);
         model_.Expand(piece_, expansion_, outs_);
+        PrefetchKnown();
         for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
           const Swipe swipe = kSwipeOrder[n];
           const StepOutcome& o = expansion_[n].outcome;
@@ -295,6 +300,18 @@ class Search {
     StateKey::Unpack(keys_[index], root, orientation, shape);
     shapes_.Unpack(shape, root, orientation, piece_);
     pieceShape_ = shape;
+  }
+
+  // The visited set is far larger than the caches: the slots of the four successors are
+  // fetched together rather than one miss after another. Only successors that keep the
+  // loaded piece's shape are known without interning it.
+  void PrefetchKnown() const {
+    for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
+      const Piece& p = outs_[n];
+      if (!expansion_[n].changed || p.cubes.size() != piece_.cubes.size()) continue;
+      uint64_t key;
+      if (StateKey::Pack(p.root, p.orientation, pieceShape_, key)) known_.Prefetch(key);
+    }
   }
 
   // Adds `piece` unless it is known; `index` names it either way. Failed: the search has to
