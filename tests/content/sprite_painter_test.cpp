@@ -1,0 +1,62 @@
+// Rounded panels and buttons are painted in parts (corners, and the rows and columns between
+// them repeated): put together they must still be one clean rounded box.
+#include "content/sprite_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace qt {
+namespace {
+
+struct RoundedCase {
+  Vec2 size;
+  float radius;
+  Color fill;
+};
+
+TEST(Sprites, RoundedBoxesAreWholeSymmetricAndLippedAtEverySize) {
+  const RoundedCase cases[] = {
+      {{940, 1320}, 120, {1, 1, 1, 1}},            // the clear screen's panel
+      {{560, 180}, 72, {1, 1, 1, 1}},              // a wide button
+      {{170, 130}, 52, {0.33f, 0.58f, 0.95f, 1}},  // a stage button, coloured
+      {{60, 300}, 20, {1, 1, 1, 1}},               // tall and thin
+      {{40, 40}, 16, {1, 1, 1, 1}},                // too small to repeat anything
+  };
+  for (const RoundedCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.x) + "x" + std::to_string(c.size.y));
+    SpritePtr sprite = RoundedSprite(c.size, c.radius, c.fill);
+    ASSERT_TRUE(sprite && sprite->texture);
+    const Texture& t = *sprite->texture;
+    ASSERT_EQ(t.width, static_cast<int>(c.size.x / 2));
+    ASSERT_EQ(t.height, static_cast<int>(c.size.y / 2));
+    auto at = [&](int x, int y, int k) {
+      return static_cast<int>(
+          t.rgba[(static_cast<size_t>(y * t.width + x)) * 4 + static_cast<size_t>(k)]);
+    };
+    for (int y : {0, t.height - 1})
+      for (int x : {0, t.width - 1}) EXPECT_EQ(at(x, y, 3), 0) << "corner " << x << "," << y;
+    // The face at the centre is the fill; the lip along the bottom is darker.
+    const float fill[3] = {c.fill.r, c.fill.g, c.fill.b};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(at(t.width / 2, t.height / 2, k), fill[k] * 255, 1) << "channel " << k;
+    EXPECT_EQ(at(t.width / 2, t.height / 2, 3), 255);
+    // The lip shows between the box's bottom edge and the face's, 0.02 and 0.09 of the shorter
+    // side up.
+    int lip = static_cast<int>(0.055f * static_cast<float>(std::min(t.width, t.height)));
+    EXPECT_LT(at(t.width / 2, lip, 0), at(t.width / 2, t.height / 2, 0) - 20);
+    EXPECT_GT(at(t.width / 2, lip, 3), 200);
+    // Mirrored left to right, pixel for pixel (but for rounding).
+    int worst = 0;
+    for (int y = 0; y < t.height; ++y)
+      for (int x = 0; x < t.width / 2; ++x)
+        for (int k = 0; k < 4; ++k)
+          worst = std::max(worst, std::abs(at(x, y, k) - at(t.width - 1 - x, y, k)));
+    EXPECT_LE(worst, 1);
+  }
+}
+
+}  // namespace
+}  // namespace qt
