@@ -187,6 +187,9 @@ int RunWeb(WebAppDesc desc) {
   attributes.antialias = app->fit.PixelsPerCss().x < 1.5f ? EM_TRUE : EM_FALSE;
   attributes.preserveDrawingBuffer = EM_FALSE;
   attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // The renderer uses WebGL 2's core alone; switching on every extension the browser offers
+  // (emscripten's default) costs tens of milliseconds before the first frame.
+  attributes.enableExtensionsByDefault = EM_FALSE;
   app->context = emscripten_webgl_create_context("#canvas", &attributes);
   if (app->context <= 0 || emscripten_webgl_make_context_current(app->context) != 0) {
     LogError("RunWeb: this browser has no WebGL 2");
