@@ -153,12 +153,12 @@ class Painter {
   }
 
  private:
-  // Shapes are distances: across a block they change by at most the block's size (twice that
-  // is allowed, for shapes that are only nearly distances, like the brick's joints), so one
-  // sample in a block shows whether the whole block is outside the shape's edge, inside it, or
-  // needs its pixels sampled one by one.
+  // Shapes are distances (or, like the brick's joints, change no faster than one): across a
+  // block they change by at most the block's half diagonal, so one sample in a block shows
+  // whether the whole block is outside the shape's edge, inside it, or needs its pixels sampled
+  // one by one. The slope has a little room for rounding.
   static constexpr int kBlock = 32;
-  static constexpr float kSlope = 2;
+  static constexpr float kSlope = 1.05f;
   struct Pass {
     const Shape& shape;
     Color color;
@@ -530,7 +530,8 @@ SpritePtr StarSprite() {
   static const SpritePtr sprite = [] {
     Painter p(128, 128, {1, 1, 1, 0});
     Polygon star(StarPoints({0.5f, 0.48f}, 0.46f, 0.2f));
-    p.Fill([&](Vec2 q) { return star(q + Vec2{0, 0.02f}) - 0.01f; }, {0.6f, 0.35f, 0, 0.35f}, 0.03f);
+    p.Fill([&](Vec2 q) { return star(q + Vec2{0, 0.02f}) - 0.01f; }, {0.6f, 0.35f, 0, 0.35f},
+           0.03f);
     p.Fill([&](Vec2 q) { return star(q) - 0.025f; }, {1, 1, 1, 1});
     p.Fill([&](Vec2 q) { return star(q); }, {1, 1, 1, 1});
     return WholeSprite(p.Finish("Star"), "Star", 128);

@@ -182,12 +182,12 @@ std::unique_ptr<Font> Font::Bake(std::vector<uint8_t> ttf, const std::vector<uin
   atlas->name = "FontAtlas";
   atlas->width = atlasWidth;
   atlas->height = atlasHeight;
-  // White and clear: one row made, then copied.
-  const size_t rowBytes = static_cast<size_t>(atlasWidth) * 4;
-  atlas->rgba.resize(rowBytes * static_cast<size_t>(atlasHeight));
-  for (size_t p = 0; p < rowBytes; ++p) atlas->rgba[p] = p % 4 == 3 ? 0 : 255;
-  for (size_t row = 1; row < static_cast<size_t>(atlasHeight); ++row)
-    std::memcpy(&atlas->rgba[row * rowBytes], atlas->rgba.data(), rowBytes);
+  // White and clear: one row made, then copied (the bytes are written once, not zeroed first).
+  std::vector<uint8_t> row(static_cast<size_t>(atlasWidth) * 4, 255);
+  for (size_t p = 3; p < row.size(); p += 4) row[p] = 0;
+  atlas->rgba.reserve(row.size() * static_cast<size_t>(atlasHeight));
+  for (int r = 0; r < atlasHeight; ++r)
+    atlas->rgba.insert(atlas->rgba.end(), row.begin(), row.end());
   atlas->version = 1;
 
   for (size_t i = 0; i < boxes.size(); ++i) {
