@@ -444,6 +444,7 @@ SpritePtr DigitSprite(int digit) {
       for (int x = 0; x < w; ++x) {
         float shifted = grid[static_cast<size_t>((y + up) * gridWidth + x)];
         float here = grid[static_cast<size_t>(y * gridWidth + x + left)];
+        if (shifted - 0.07f >= edge + 0.03f && here - 0.055f >= edge) continue;  // clear ground
         float layers[3] = {Painter::Coverage(shifted - 0.07f, edge + 0.03f),
                            Painter::Coverage(here - 0.055f, edge), Painter::Coverage(here, edge)};
         const Color* colors[3] = {&shadow, &rim, &face};
