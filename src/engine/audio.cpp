@@ -21,6 +21,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels, 
   clip->channels_ = std::clamp(channels, 1, 2);
   clip->sampleRate_ = std::max(sampleRate, 1);
   clip->frames_ = static_cast<int64_t>(interleaved.size()) / clip->channels_;
+  clip->readyFrames_ = clip->frames_;
   clip->float_ = std::move(interleaved);
   return clip;
 }
@@ -32,16 +33,45 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, int channels, 
   clip->channels_ = std::clamp(channels, 1, 2);
   clip->sampleRate_ = std::max(sampleRate, 1);
   clip->frames_ = static_cast<int64_t>(interleaved.size()) / clip->channels_;
+  clip->readyFrames_ = clip->frames_;
   clip->pcm16_ = std::move(interleaved);
   return clip;
 }
 
-float AudioClip::Sample(int64_t frame, int channel) const {
-  if (frame < 0 || frame >= frames_) return 0;
-  int c = std::min(channel, channels_ - 1);
-  auto index = static_cast<size_t>(frame * channels_ + c);
-  if (!float_.empty()) return float_[index];
-  return static_cast<float>(pcm16_[index]) / 32768.0f;
+std::shared_ptr<AudioClip> AudioClip::FromGenerator(std::string name, int channels, int sampleRate,
+                                                    int64_t frames, AudioGenerator generator) {
+  std::shared_ptr<AudioClip> clip(new AudioClip());
+  clip->name_ = std::move(name);
+  clip->channels_ = std::clamp(channels, 1, 2);
+  clip->sampleRate_ = std::max(sampleRate, 1);
+  clip->frames_ = generator ? std::max<int64_t>(frames, 0) : 0;
+  clip->generator_ = std::move(generator);
+  return clip;
+}
+
+void AudioClip::Prepare(int64_t frames) const {
+  // About a tenth of a second at the usual rates: small enough that no frame waits long for
+  // its step, large enough that the generator's per-call work does not count.
+  constexpr int64_t kStep = 2048;
+  int64_t target = std::min(frames, frames_);
+  if (target <= readyFrames_) return;
+  target = std::min(frames_, (target + kStep - 1) / kStep * kStep);
+  pcm16_.resize(static_cast<size_t>(frames_ * channels_));
+  std::vector<float> scratch(static_cast<size_t>(kStep * channels_));
+  while (readyFrames_ < target) {
+    int64_t count = std::min(kStep, target - readyFrames_);
+    std::fill(scratch.begin(), scratch.end(), 0.0f);
+    generator_(scratch.data(), count);
+    int16_t* out = pcm16_.data() + readyFrames_ * channels_;
+    // The scale that Sample divides by, so a stored sample reads back within half a step.
+    for (int64_t i = 0; i < count * channels_; ++i) {
+      float v = std::clamp(scratch[static_cast<size_t>(i)] * 32768.0f, -32768.0f, 32767.0f);
+      out[i] = static_cast<int16_t>(std::floor(v + 0.5f));
+    }
+    readyFrames_ += count;
+  }
+  // A finished clip lets its generator's state go.
+  if (readyFrames_ == frames_) generator_ = nullptr;
 }
 
 // --- AudioMixer ------------------------------------------------------------------------------

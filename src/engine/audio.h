@@ -8,19 +8,32 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace qt {
 
+// Writes the next `frames` frames of a generated clip, interleaved, into `out`. The clip calls
+// it in order from its first frame to its last, each frame once, so it may keep running state.
+using AudioGenerator = std::function<void(float* out, int64_t frames)>;
+
 // A sound in memory: interleaved samples, one or two channels, 16-bit or float.
+//
+// A generated clip knows its length at once but makes its samples only when they are first
+// read (by Sample, so by the mixer as playback reaches them, or by Prepare), a step at a time,
+// and keeps them as 16-bit samples. That keeps start-up free of the work and spreads it over
+// playback. Like the mixer that reads it, it is used on the main thread only.
 class AudioClip {
  public:
   static std::shared_ptr<AudioClip> FromFloat(std::string name, int channels, int sampleRate,
                                               std::vector<float> interleaved);
   static std::shared_ptr<AudioClip> FromPcm16(std::string name, int channels, int sampleRate,
                                               std::vector<int16_t> interleaved);
+  static std::shared_ptr<AudioClip> FromGenerator(std::string name, int channels, int sampleRate,
+                                                  int64_t frames, AudioGenerator generator);
 
   const std::string& Name() const { return name_; }
   int Channels() const { return channels_; }
@@ -29,7 +42,19 @@ class AudioClip {
   // Length in seconds.
   double Length() const { return sampleRate_ > 0 ? double(frames_) / sampleRate_ : 0.0; }
   // One sample in [-1, 1]; channel 1 of a mono clip reads channel 0.
-  float Sample(int64_t frame, int channel) const;
+  float Sample(int64_t frame, int channel) const {
+    if (frame < 0 || frame >= frames_) return 0;
+    if (frame >= readyFrames_) Prepare(frame + 1);
+    int c = channel < channels_ ? channel : channels_ - 1;
+    auto index = static_cast<size_t>(frame * channels_ + c);
+    if (!float_.empty()) return float_[index];
+    return static_cast<float>(pcm16_[index]) / 32768.0f;
+  }
+  // Makes the samples of the first `frames` frames (all by default) if they are not made yet;
+  // a generated clip goes on to the end of the step that holds the last of them.
+  void Prepare(int64_t frames = std::numeric_limits<int64_t>::max()) const;
+  // Frames whose samples are made: all of them, except for a generated clip not read through.
+  int64_t ReadyFrames() const { return readyFrames_; }
 
  private:
   AudioClip() = default;
@@ -39,7 +64,11 @@ class AudioClip {
   int sampleRate_ = 44100;
   int64_t frames_ = 0;
   std::vector<float> float_;
-  std::vector<int16_t> pcm16_;
+  // Generation fills these in later, from const readers: the clip's sound never changes, only
+  // when its samples are computed.
+  mutable std::vector<int16_t> pcm16_;
+  mutable int64_t readyFrames_ = 0;
+  mutable AudioGenerator generator_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

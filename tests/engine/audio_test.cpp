@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/audio.h"
@@ -178,6 +179,58 @@ TEST(AudioMixerTest, MixLoopsPausesAndResamples) {
   mixer.Mix(slow.data(), 6, 1, 1000);
   EXPECT_EQ(slow, (std::vector<float>{0, 0.5f, 1, 1, 0, 0}));
   EXPECT_NEAR(mixer.Position(looping), 1.0 / 1000, 1e-9) << "a paused voice does not move";
+}
+
+// A generated stereo clip against the same samples made up front: the generator runs only as
+// playback reaches its frames, each frame once, and the two mix alike (to 16-bit precision).
+TEST(AudioMixerTest, GeneratedClipIsMadeAsItPlaysAndOnlyOnce) {
+  constexpr int64_t kFrames = 5000;  // not a whole number of generation steps
+  auto value = [](int64_t frame, int channel) {
+    return 0.8f * std::sin(0.01f * static_cast<float>(frame) * (channel + 1));
+  };
+  std::vector<float> eagerSamples;
+  for (int64_t f = 0; f < kFrames; ++f)
+    for (int c = 0; c < 2; ++c) eagerSamples.push_back(value(f, c));
+  AudioClipPtr eager = AudioClip::FromFloat("eager", 2, 1000, eagerSamples);
+
+  int64_t generated = 0;
+  int calls = 0;
+  AudioClipPtr lazy =
+      AudioClip::FromGenerator("lazy", 2, 1000, kFrames, [&](float* out, int64_t n) {
+        ++calls;
+        for (int64_t i = 0; i < n; ++i, ++generated)
+          for (int c = 0; c < 2; ++c) out[i * 2 + c] = value(generated, c);
+      });
+  EXPECT_EQ(lazy->Frames(), kFrames);
+  EXPECT_DOUBLE_EQ(lazy->Length(), 5.0);
+
+  NullMixer lazyMixer, eagerMixer;
+  lazyMixer.Start(lazy, 0, true, 1);
+  eagerMixer.Start(eager, 0, true, 1);
+  lazyMixer.Advance(0.5);
+  eagerMixer.Advance(0.5);
+  EXPECT_EQ(calls, 0) << "starting and moving a voice silently makes no samples";
+
+  // Mix past the end and around the loop, in frame-sized pieces.
+  const float tolerance = 1.0f / 32767;
+  for (int piece = 0; piece < 120; ++piece) {
+    std::vector<float> a(2 * 50, 0.0f), b(2 * 50, 0.0f);
+    lazyMixer.Mix(a.data(), 50, 2, 1000);
+    eagerMixer.Mix(b.data(), 50, 2, 1000);
+    for (size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], tolerance) << piece << " " << i;
+    if (piece == 0) {
+      EXPECT_GT(lazy->ReadyFrames(), 550) << "the frames being mixed are made";
+      EXPECT_LT(lazy->ReadyFrames(), kFrames) << "but not the whole clip";
+    }
+  }
+  EXPECT_EQ(generated, kFrames) << "every frame is generated exactly once";
+  int callsAfterFirstPass = calls;
+  lazy->Prepare();
+  std::vector<float> again(2 * 100, 0.0f);
+  lazyMixer.Mix(again.data(), 100, 2, 1000);
+  EXPECT_EQ(calls, callsAfterFirstPass) << "a second pass reads the kept samples";
+  for (int64_t f = 0; f < kFrames; f += 7)
+    for (int c = 0; c < 2; ++c) ASSERT_NEAR(lazy->Sample(f, c), eager->Sample(f, c), tolerance);
 }
 
 }  // namespace
