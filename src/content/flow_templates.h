@@ -2,7 +2,7 @@
 // screen, which every scene's FadeAndMusicCreator copies when they are missing.
 #pragma once
 
-#include "content/tones.h"
+#include "content/game_sounds.h"
 #include "engine/handle.h"
 
 namespace qt {

@@ -2,7 +2,7 @@
 
 #include "content/clear_screen.h"
 #include "content/flow_templates.h"
-#include "content/tones.h"
+#include "content/game_sounds.h"
 #include "content/character_pose.h"
 #include "content/palette.h"
 #include "content/sprite_painter.h"
@@ -110,7 +110,7 @@ GameAssets MakeGameAssets(Engine& engine) {
   assets.materials = assets.worlds[0];
   for (int d = 0; d < 10; ++d) assets.digits.push_back(DigitSprite(d));
   assets.clearScreen = MakeClearScreenTemplate(engine, assets);
-  assets.music = MakeMusicTemplate(engine, MakeTones(kWorlds));
+  assets.music = MakeMusicTemplate(engine, MakeGameSounds(kWorlds));
   assets.transition = MakeTransitionTemplate(engine);
   return assets;
 }

@@ -1,5 +1,4 @@
-// Simple generated sounds: a placeholder voice for every music track and sound effect until the
-// synthesizer makes the real ones.
+// The music tracks and sound effects that the music player's template holds.
 #pragma once
 
 #include <vector>
@@ -13,6 +12,8 @@ struct GameSounds {
   std::vector<AudioClipPtr> effects;  // by sound-effect identifier; 1, 6 and 9 stay silent
 };
 
-GameSounds MakeTones(int worlds);
+// The effects are made here; each music track makes its samples when it is first played.
+// Worlds beyond the written pieces reuse them in turn.
+GameSounds MakeGameSounds(int worlds);
 
 }  // namespace qt

@@ -1,0 +1,17 @@
+#include "content/game_sounds.h"
+
+#include "content/effects.h"
+#include "content/songs.h"
+
+namespace qt {
+
+GameSounds MakeGameSounds(int worlds) {
+  GameSounds sounds;
+  sounds.music.push_back(MakeSongClip(GameSong(0)));
+  for (int w = 0; w < worlds; ++w)
+    sounds.music.push_back(MakeSongClip(GameSong(1 + w % (kGameSongs - 1))));
+  for (int id = 0; id < kSoundEffects; ++id) sounds.effects.push_back(MakeSoundEffect(id));
+  return sounds;
+}
+
+}  // namespace qt
