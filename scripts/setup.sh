@@ -9,6 +9,7 @@ packages=(
   emscripten node-acorn
   libglfw3-dev libopenal-dev libgles-dev libgl1-mesa-dri libegl1 xvfb xauth fonts-dejavu-core
   chromium
+  sox
 )
 # The machine image may bring its own Node.js with npm; Debian's would conflict with it.
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)

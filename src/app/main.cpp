@@ -8,6 +8,7 @@
 #include "app/play_command.h"
 #include "app/sim_command.h"
 #include "app/solve_command.h"
+#include "app/sounds_command.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr Command kCommands[] = {
     {"model", qt::ModelCommand},
     {"solve", qt::SolveCommand},
     {"check", qt::CheckCommand},
+    {"sounds", qt::SoundsCommand},
 };
 
 int Usage() {
