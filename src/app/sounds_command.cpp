@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "content/effects.h"
+#include "content/song.h"
 #include "content/songs.h"
+#include "content/synth.h"
 
 namespace qt {
 namespace {
@@ -57,7 +60,6 @@ bool WriteWav(const std::filesystem::path& path, const AudioClip& clip) {
 struct Stats {
   float peak = 0;
   double rms = 0;
-  float seam = 0;  // largest step from the last frame back to the first
 };
 
 Stats Measure(const AudioClip& clip) {
@@ -71,8 +73,6 @@ Stats Measure(const AudioClip& clip) {
     }
   }
   s.rms = std::sqrt(sum / double(std::max<int64_t>(1, clip.Frames() * clip.Channels())));
-  for (int c = 0; c < clip.Channels(); ++c)
-    s.seam = std::max(s.seam, std::fabs(clip.Sample(0, c) - clip.Sample(clip.Frames() - 1, c)));
   return s;
 }
 
@@ -81,10 +81,29 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
       .count();
 }
 
-void Report(const AudioClip& clip, const std::string& file, double ms) {
+// How far the loop's start is from what the music would play next after its end: the piece
+// played on into its next pass, against the clip's first half second.
+float SeamError(const Song& song, const AudioClip& clip) {
+  std::unique_ptr<Synth> synth = MakeSongSynth(song, 1);
+  synth->Skip(SongFrames(song));
+  const int64_t frames = kSynthRate / 2;
+  std::vector<float> after(static_cast<size_t>(frames * 2));
+  synth->Render(after.data(), frames);
+  float worst = 0;
+  for (int64_t f = 0; f < frames; ++f)
+    for (int c = 0; c < 2; ++c)
+      worst = std::max(worst, std::fabs(clip.Sample(f, c) - after[static_cast<size_t>(f * 2 + c)]));
+  return worst;
+}
+
+// `ms` is how long a track took to make (effects are timed together); `last` is the seam
+// error of a track, or the loudest sample of an effect's last frame.
+void Report(const AudioClip& clip, const std::string& file, double ms, const char* lastName,
+            float last) {
   Stats s = Measure(clip);
-  std::printf("%-14s %7.2f s  made in %7.2f ms  peak %.3f  rms %.4f  seam step %.4f\n",
-              file.c_str(), clip.Length(), ms, s.peak, s.rms, s.seam);
+  std::string made = ms >= 0 ? "made in " + std::to_string(ms).substr(0, 6) + " ms" : "";
+  std::printf("%-13s %6.2f s  %-18s peak %.3f  rms %.4f  %s %.5f\n", file.c_str(), clip.Length(),
+              made.c_str(), s.peak, s.rms, lastName, last);
 }
 
 }  // namespace
@@ -110,7 +129,9 @@ int SoundsCommand(int argc, char** argv) {
       std::fprintf(stderr, "quarterturn sounds: cannot write %s\n", (dir / file).c_str());
       return 1;
     }
-    Report(clip, file, 0);
+    float end = std::max(std::fabs(clip.Sample(clip.Frames() - 1, 0)),
+                         std::fabs(clip.Sample(clip.Frames() - 1, 1)));
+    Report(clip, file, -1, "last frame", end);
   }
 
   for (int track = 0; track < kGameSongs; ++track) {
@@ -123,7 +144,7 @@ int SoundsCommand(int argc, char** argv) {
       std::fprintf(stderr, "quarterturn sounds: cannot write %s\n", (dir / file).c_str());
       return 1;
     }
-    Report(*clip, file, ms);
+    Report(*clip, file, ms, "seam error", SeamError(GameSong(track), *clip));
   }
   return 0;
 }

@@ -54,7 +54,7 @@ Effect SceneChange() {
   // Air rising, and a two-note chime on top of it.
   Effect e;
   e.peak = 0.26f;
-  e.longest = 1.0f;
+  e.longest = 0.9f;
   e.mix.echoLevel = 0.3f;
   e.Add(0.00f, 0.45f, I::kSweep, 400, 0.55f, -0.2f, 3000);
   e.Add(0.20f, 0.30f, I::kBell, 79, 0.7f, -0.2f);  // G5
@@ -63,20 +63,18 @@ Effect SceneChange() {
 }
 
 Effect Goal() {
-  // Made it: a bright major arpeggio running up, bells over marimba.
+  // Made it: a bright major arpeggio running up, bells over marimba; the top note rings.
   Effect e;
   e.peak = 0.29f;
-  e.longest = 1.2f;
+  e.longest = 1.0f;
   e.mix.echoLevel = 0.35f;
   const float notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
   for (int i = 0; i < 4; ++i) {
     float at = 0.075f * static_cast<float>(i);
-    float hold = i == 3 ? 0.6f : 0.2f;
+    float hold = i == 3 ? 0.5f : 0.15f;
     e.Add(at, hold, I::kBell, notes[i], 0.8f, -0.3f + 0.2f * static_cast<float>(i));
     if (i % 2 == 0) e.Add(at, hold, I::kMarimba, notes[i] - 12, 0.6f);
   }
-  // The last step rings out as a chord.
-  e.Add(0.225f, 0.6f, I::kBell, 76, 0.45f, -0.2f).Add(0.225f, 0.6f, I::kBell, 79, 0.45f, 0.2f);
   return e;
 }
 
@@ -84,13 +82,13 @@ Effect DoorOpens() {
   // A harp sweeping up a pentatonic scale while a low whoosh opens beneath it.
   Effect e;
   e.peak = 0.26f;
-  e.longest = 1.0f;
+  e.longest = 0.9f;
   e.mix.echoLevel = 0.25f;
-  const float notes[] = {60, 62, 64, 67, 69, 72, 74, 76, 79};
-  for (int i = 0; i < 9; ++i)
-    e.Add(0.04f * static_cast<float>(i), 0.5f, I::kPluck, notes[i], 0.75f,
-          -0.5f + 0.125f * static_cast<float>(i));
-  e.Add(0.00f, 0.50f, I::kSweep, 250, 0.35f, 0, 900);
+  const float notes[] = {60, 62, 64, 67, 69, 72, 76};
+  for (int i = 0; i < 7; ++i)
+    e.Add(0.045f * static_cast<float>(i), 0.3f, I::kPluck, notes[i], 0.75f,
+          -0.5f + 0.16f * static_cast<float>(i));
+  e.Add(0.00f, 0.45f, I::kSweep, 250, 0.35f, 0, 900);
   return e;
 }
 
@@ -98,14 +96,14 @@ Effect MissionStar() {
   // A twinkle: quick high bells climbing an E major chord, ringing in the echo.
   Effect e;
   e.peak = 0.29f;
-  e.longest = 1.2f;
+  e.longest = 1.0f;
   e.mix.echoLevel = 0.45f;
   e.mix.echoFeedback = 0.35f;
-  const float notes[] = {83, 88, 92, 95, 100};  // B5 E6 G#6 B6 E7
-  for (int i = 0; i < 5; ++i)
-    e.Add(0.06f * static_cast<float>(i), i == 4 ? 0.8f : 0.25f, I::kBell, notes[i], 0.7f,
-          0.4f - 0.2f * static_cast<float>(i));
-  e.Add(0.00f, 0.35f, I::kSweep, 3000, 0.2f, 0, 6000);
+  const float notes[] = {88, 92, 95, 100};  // E6 G#6 B6 E7
+  for (int i = 0; i < 4; ++i)
+    e.Add(0.06f * static_cast<float>(i), i == 3 ? 0.5f : 0.2f, I::kBell, notes[i], 0.7f,
+          0.3f - 0.2f * static_cast<float>(i));
+  e.Add(0.00f, 0.25f, I::kSweep, 2500, 0.2f, 0, 3500);
   return e;
 }
 
@@ -157,6 +155,7 @@ AudioClipPtr Render(const std::string& name, const Effect& effect) {
   const auto longest = static_cast<int64_t>(effect.longest * kSynthRate);
   Synth synth(effect.notes, effect.mix, 0);
   std::vector<float> samples;
+  samples.reserve(static_cast<size_t>(longest + kChunk) * 2);
   float peak = 0;
   while (static_cast<int64_t>(samples.size()) / 2 < longest) {
     size_t at = samples.size();

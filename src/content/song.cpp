@@ -403,18 +403,18 @@ std::unique_ptr<Synth> MakeSongSynth(const Song& song, int passesAfter) {
   const int64_t frames = SongFrames(song);
   std::vector<SynthNote> pass = SongNotes(song);
   // The pass before this one, from a little before its end: its notes ring on into the start,
-  // and rendering it first leaves the echo and the room as they are at the end. The warm-up
-  // lasts until the echo has faded to -50 dB, or a second and a half for the room.
+  // and rendering it first leaves the echo and the room much as they are at the end. The
+  // warm-up lasts until the echo has faded to -40 dB (a second and a half at least, for the
+  // room); notes of the pass still sounding by then are moved on, unheard, from their start.
   float echoFade = song.mix.echoFeedback > 0 && song.mix.echoFeedback < 1
-                       ? song.mix.echoSeconds * std::log(0.003f) / std::log(song.mix.echoFeedback)
+                       ? song.mix.echoSeconds * std::log(0.01f) / std::log(song.mix.echoFeedback)
                        : 0.0f;
-  const auto warmUp = static_cast<int64_t>(std::clamp(echoFade, 1.5f, 4.0f) * kSynthRate);
-  constexpr int64_t kTail = kSynthRate * 2;  // notes that end this long before still ring
+  const auto warmUp = static_cast<int64_t>(std::clamp(echoFade, 1.5f, 3.0f) * kSynthRate);
   int64_t startFrame = -warmUp;
   std::vector<SynthNote> notes = pass;
   for (SynthNote note : pass) {
     note.start -= frames;
-    if (note.start + note.length + kTail <= -warmUp) continue;
+    if (note.start + SoundingFrames(note) <= -warmUp) continue;
     startFrame = std::min(startFrame, note.start);
     notes.push_back(note);
   }
@@ -425,7 +425,8 @@ std::unique_ptr<Synth> MakeSongSynth(const Song& song, int passesAfter) {
     }
   }
   auto synth = std::make_unique<Synth>(std::move(notes), song.mix, startFrame);
-  synth->Skip(-startFrame);
+  synth->Advance(-warmUp - startFrame);
+  synth->Skip(warmUp);
   return synth;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace qt {
 namespace {
@@ -42,6 +43,60 @@ const SineTable& Sine() {
   return table;
 }
 
+// One cycle of a fixed timbre, summed from its harmonics once: a voice that needs no change of
+// timbre over time then costs a single table read per sample. The harmonics stop well below
+// the rate's limit for the notes these voices play, so nothing folds back.
+class Wavetable {
+ public:
+  static constexpr int kBits = 11;
+  explicit Wavetable(std::initializer_list<float> harmonics) {
+    const SineTable& sine = Sine();
+    float peak = 0;
+    for (int i = 0; i < kSize; ++i) {
+      float sum = 0;
+      uint32_t k = 1;
+      for (float amplitude : harmonics) {
+        sum += amplitude * sine(static_cast<uint32_t>(i) * k << (32 - kBits));
+        ++k;
+      }
+      table_[static_cast<size_t>(i)] = sum;
+      peak = std::max(peak, std::fabs(sum));
+    }
+    for (float& v : table_) v /= peak;
+    table_[kSize] = table_[0];
+  }
+  float operator()(uint32_t phase) const {
+    uint32_t index = phase >> (32 - kBits);
+    float frac =
+        static_cast<float>(phase & ((1u << (32 - kBits)) - 1)) * (1.0f / (1u << (32 - kBits)));
+    float a = table_[index];
+    return a + (table_[index + 1] - a) * frac;
+  }
+
+ private:
+  static constexpr int kSize = 1 << kBits;
+  std::array<float, kSize + 1> table_{};
+};
+
+// A sawtooth whose upper harmonics are already rounded off, as a low-pass would leave it.
+const Wavetable& SoftSaw() {
+  static const Wavetable table(
+      {1.0f, 0.45f, 0.267f, 0.173f, 0.118f, 0.083f, 0.06f, 0.045f, 0.034f, 0.026f});
+  return table;
+}
+
+// A square (odd harmonics only), likewise softened.
+const Wavetable& SoftSquare() {
+  static const Wavetable table({1.0f, 0, 0.29f, 0, 0.144f, 0, 0.081f, 0, 0.049f});
+  return table;
+}
+
+// Nearly a sine, with a little of the octave and the twelfth: a soft flute.
+const Wavetable& Flute() {
+  static const Wavetable table({1.0f, 0.2f, 0.07f, 0.02f});
+  return table;
+}
+
 uint32_t PhaseStep(double frequency) {
   double step = frequency / kSynthRate * kPhaseUnit;
   return static_cast<uint32_t>(std::clamp(step, 0.0, kPhaseUnit / 2 - 1));
@@ -67,20 +122,6 @@ uint32_t NextRandom(uint32_t& state) {
 
 float Noise(uint32_t& state) {
   return static_cast<float>(static_cast<int32_t>(NextRandom(state))) * (1.0f / 2147483648.0f);
-}
-
-// Band-limited sawtooth step for a phase in [0, 1): the jump is smoothed over one sample each
-// side, which keeps the upper harmonics from folding back as noise.
-float PolyBlepSaw(float t, float dt) {
-  float v = 2 * t - 1;
-  if (t < dt) {
-    float x = t / dt;
-    v -= x + x - x * x - 1;
-  } else if (t > 1 - dt) {
-    float x = (t - 1) / dt;
-    v -= x * x + x + x + 1;
-  }
-  return v;
 }
 
 // How each instrument's loudness moves: a linear rise, an exponential fall towards a sustain
@@ -164,7 +205,6 @@ struct Voice {
   uint32_t step = 0, step2 = 0;
   float amount = 0, amountFloor = 0, amountMul = 1;
   float frequency = 0, frequency2 = 0, glideMul = 1, pitchEnv = 0, pitchMul = 1;
-  float t = 0, t2 = 0, dt = 0, dt2 = 0;  // saw phases in [0, 1)
   float z1 = 0, z2 = 0, z3 = 0, lpA = 0, lpB = 0;
   uint32_t random = 1;
 
@@ -196,6 +236,7 @@ struct Synth::State {
   std::vector<SynthNote> notes;
   size_t next = 0;
   int64_t frame = 0;
+  bool quiet = false;  // voices move on, but nothing reaches the buses or the output
   SynthMix mix;
   std::vector<Voice> voices;
   std::vector<std::array<float, kPluckLine>> lines;
@@ -212,6 +253,7 @@ struct Synth::State {
   void StartVoice(const SynthNote& note);
   void FillEnvelope(Voice& v, int n);
   void RenderVoice(Voice& v, int n);
+  void SkipVoice(Voice& v, int n);
   void RenderBlock(float* out, int n);
 };
 
@@ -267,6 +309,22 @@ void Synth::Skip(int64_t frames) {
     Render(scratch.data(), n);
     frames -= n;
   }
+}
+
+void Synth::Advance(int64_t frames) {
+  state_->quiet = true;
+  Skip(frames);
+  state_->quiet = false;
+}
+
+int64_t SoundingFrames(const SynthNote& note) {
+  Spec spec = SpecOf(note.instrument);
+  if (note.instrument == Instrument::kSweep) return note.length * 2;
+  // The fade that ends it, down to where a voice stops, plus a step of the envelope.
+  float fade = spec.oneShot ? spec.envelope.decay : spec.envelope.release;
+  int64_t held = spec.oneShot ? 0 : std::max<int64_t>(note.length, 1);
+  return static_cast<int64_t>((spec.envelope.attack - fade * std::log(kSilent)) * kSynthRate) +
+         held + 16;
 }
 
 void Synth::State::StartVoice(const SynthNote& note) {
@@ -326,20 +384,17 @@ void Synth::State::StartVoice(const SynthNote& note) {
       v.amountMul = DecayFactor(0.15f);
       break;
     case Instrument::kLead:
-      v.step = v.step2 = PhaseStep(f);
-      v.amount = 0.38f;
-      v.amountFloor = 0.38f;
+      v.step = PhaseStep(f);
       break;
     case Instrument::kPad:
-      v.dt = f * 1.004f / kSynthRate;
-      v.dt2 = f * 0.996f / kSynthRate;
-      v.t2 = 0.37f;  // the two saws start apart so that their sum does not spike
-      v.lpA = 1 - std::exp(-kTwoPi * std::min(1500.0f, f * 5.0f) / kSynthRate);
+      // Two saws a few cents apart beat slowly against each other; they start apart so that
+      // their sum does not spike.
+      v.step = PhaseStep(f * 1.004f);
+      v.step2 = PhaseStep(f * 0.996f);
+      v.phase2 = 0x5E000000u;
       break;
     case Instrument::kChip:
-      v.dt = f / kSynthRate;
-      v.t2 = 0.5f;
-      v.lpA = 1 - std::exp(-kTwoPi * 3200.0f / kSynthRate);
+      v.step = PhaseStep(f);
       break;
     case Instrument::kPluck: {
       if (freeLines.empty()) {
@@ -471,29 +526,36 @@ void Synth::State::RenderVoice(Voice& v, int n) {
   switch (v.kind) {
     case Instrument::kPiano:
     case Instrument::kBell:
-    case Instrument::kBass:
-    case Instrument::kLead: {
+    case Instrument::kBass: {
       // Frequency modulation: the modulator bends the carrier's phase by `amount` radians.
       const float floor = v.amountFloor, mul = v.amountMul;
-      const bool vibrato = v.kind == Instrument::kLead;
-      uint32_t carrierStep = step;
       float above = amount - floor;
       for (int i = 0; i < n; ++i) {
+        float m = sine.Coarse(phase2) * (floor + above);
+        out[i] = env[i] * sine(phase + PhaseOffset(m));
+        phase += step;
+        phase2 += step2;
+        above *= mul;
+      }
+      amount = floor + above;
+      break;
+    }
+    case Instrument::kLead: {
+      // A vibrato that sets in after a quarter of a second; the pitch moves every 64 frames of
+      // the note's age.
+      const Wavetable& flute = Flute();
+      uint32_t carrierStep = step;
+      for (int i = 0; i < n; ++i) {
         int64_t age = v.age + i;
-        if (vibrato && age % 64 == 0) {
-          // Sets in after a quarter of a second; the pitch moves every 64 frames of age.
+        if (age % 64 == 0) {
           float seconds = static_cast<float>(age) / kSynthRate;
           float depth = std::clamp((seconds - 0.25f) * 2.0f, 0.0f, 1.0f) * 0.004f;
           carrierStep = PhaseStep(v.frequency * (1 + depth * std::sin(kTwoPi * 5.2f * seconds)));
         }
-        float m = sine.Coarse(phase2) * (floor + above);
-        out[i] = env[i] * sine(phase + PhaseOffset(m));
+        out[i] = env[i] * flute(phase);
         phase += carrierStep;
-        phase2 += vibrato ? carrierStep : step2;
-        above *= mul;
       }
       v.step = carrierStep;
-      amount = floor + above;
       break;
     }
     case Instrument::kMarimba:
@@ -510,38 +572,20 @@ void Synth::State::RenderVoice(Voice& v, int n) {
       break;
     }
     case Instrument::kPad: {
-      // Two detuned saws, softened by two one-pole low-passes.
-      float t = v.t, t2 = v.t2;
-      const float dt = v.dt, dt2 = v.dt2, a = v.lpA;
+      const Wavetable& saw = SoftSaw();
       for (int i = 0; i < n; ++i) {
-        float x = 0.5f * (PolyBlepSaw(t, dt) + PolyBlepSaw(t2, dt2));
-        t += dt;
-        if (t >= 1) t -= 1;
-        t2 += dt2;
-        if (t2 >= 1) t2 -= 1;
-        z1 += a * (x - z1);
-        z2 += a * (z1 - z2);
-        out[i] = env[i] * z2;
+        out[i] = env[i] * 0.5f * (saw(phase) + saw(phase2));
+        phase += step;
+        phase2 += step2;
       }
-      v.t = t;
-      v.t2 = t2;
       break;
     }
     case Instrument::kChip: {
-      // A square as the difference of two saws half a turn apart.
-      float t = v.t, t2 = v.t2;
-      const float dt = v.dt, a = v.lpA;
+      const Wavetable& square = SoftSquare();
       for (int i = 0; i < n; ++i) {
-        float x = 0.5f * (PolyBlepSaw(t, dt) - PolyBlepSaw(t2, dt));
-        t += dt;
-        if (t >= 1) t -= 1;
-        t2 += dt;
-        if (t2 >= 1) t2 -= 1;
-        z1 += a * (x - z1);
-        out[i] = env[i] * z1;
+        out[i] = env[i] * square(phase);
+        phase += step;
       }
-      v.t = t;
-      v.t2 = t2;
       break;
     }
     case Instrument::kPluck: {
@@ -668,16 +712,71 @@ void Synth::State::RenderVoice(Voice& v, int n) {
   }
 }
 
+// Moves a voice on without its samples where its state follows from its age alone: phases
+// step by whole numbers and the fades by powers. The others (strings, noise, falling pitches,
+// all short-lived) are rendered as usual.
+void Synth::State::SkipVoice(Voice& v, int n) {
+  const auto frames = static_cast<uint32_t>(n);
+  switch (v.kind) {
+    case Instrument::kPiano:
+    case Instrument::kBell:
+    case Instrument::kBass:
+      v.amount =
+          v.amountFloor + (v.amount - v.amountFloor) * std::pow(v.amountMul, static_cast<float>(n));
+      break;
+    case Instrument::kMarimba:
+    case Instrument::kSteel:
+    case Instrument::kWood:
+      v.amount *= std::pow(v.amountMul, static_cast<float>(n));
+      break;
+    case Instrument::kPad:
+    case Instrument::kChip:
+      break;
+    case Instrument::kLead: {
+      // The vibrato's step changes every 64 frames of age: step through those stretches.
+      int64_t age = v.age;
+      const int64_t end = v.age + n;
+      while (age < end) {
+        if (age % 64 == 0) {
+          float seconds = static_cast<float>(age) / kSynthRate;
+          float depth = std::clamp((seconds - 0.25f) * 2.0f, 0.0f, 1.0f) * 0.004f;
+          v.step = PhaseStep(v.frequency * (1 + depth * std::sin(kTwoPi * 5.2f * seconds)));
+        }
+        int64_t stretch = std::min(end, age - age % 64 + 64) - age;
+        v.phase += v.step * static_cast<uint32_t>(stretch);
+        age = age + stretch;
+      }
+      FillEnvelope(v, n);
+      v.age += n;
+      return;
+    }
+    default:
+      RenderVoice(v, n);
+      return;
+  }
+  FillEnvelope(v, n);
+  v.phase += v.step * frames;
+  v.phase2 += v.step2 * frames;
+  v.age += n;
+}
+
 void Synth::State::RenderBlock(float* out, int n) {
   std::fill_n(dryL.begin(), n, 0.0f);
   std::fill_n(dryR.begin(), n, 0.0f);
   std::fill_n(echoIn.begin(), n, 0.0f);
   std::fill_n(reverbIn.begin(), n, 0.0f);
-  for (Voice& v : voices) RenderVoice(v, n);
+  for (Voice& v : voices) {
+    if (quiet) {
+      SkipVoice(v, n);
+    } else {
+      RenderVoice(v, n);
+    }
+  }
   for (const Voice& v : voices)
     if (v.done && v.line >= 0) freeLines.push_back(v.line);
   voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.done; }),
                voices.end());
+  if (quiet) return;
 
   // The buses, one stage at a time over the block, each with its state in locals. A bus
   // the mix does not hear is skipped.

@@ -72,6 +72,9 @@ class Synth {
   void Render(float* out, int64_t frames);
   // Renders and drops the next `frames` frames, for the state they leave behind.
   void Skip(int64_t frames);
+  // Moves the notes on by `frames` without mixing them: cheaper than Skip, for voices that
+  // must be under way later but whose sound so far does not matter, not even to the echo.
+  void Advance(int64_t frames);
   int64_t Frame() const;
   // Every note has started and faded out; only the echo and the room may still sound.
   bool Idle() const;
@@ -80,6 +83,9 @@ class Synth {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// Frames from the note's start after which it is certainly silent.
+int64_t SoundingFrames(const SynthNote& note);
 
 // Equal-tempered pitch of a note number (69 = A4 = 440 Hz).
 float NoteFrequency(float note);

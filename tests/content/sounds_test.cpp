@@ -111,8 +111,9 @@ TEST(GameSoundsTest, MusicAndTwoEffectsStayBelowFullScale) {
 }
 
 // The loop's start must be what the music would play next after its end: played on past the
-// end of a pass (into the next one), the music matches the clip's first frames, to 16-bit
-// precision and what is left of echoes from before the warm-up (both far below hearing).
+// end of a pass (into the next one), the music matches the clip's first frames, but for what is
+// left of echoes from before the warm-up (under -54 dB; a lost tail or a cold echo would be
+// -30 dB or more).
 TEST(GameSoundsTest, EachTrackEndRunsOnIntoItsStart) {
   for (int t = 0; t < kGameSongs; ++t) {
     const Song& song = GameSong(t);
@@ -128,7 +129,7 @@ TEST(GameSoundsTest, EachTrackEndRunsOnIntoItsStart) {
       for (int c = 0; c < 2; ++c)
         worst =
             std::max(worst, std::fabs(clip.Sample(f, c) - after[static_cast<size_t>(f * 2 + c)]));
-    EXPECT_LT(worst, 1e-4f) << song.name;
+    EXPECT_LT(worst, 2e-3f) << song.name;
   }
 }
 
