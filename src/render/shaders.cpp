@@ -67,9 +67,9 @@ void main() {
   vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
   vec3 v = normalize(uEye - vWorld);
   vec3 h = normalize(l + v);
-  float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * lit * ndl;
+  float glint = pow(max(dot(n, h), 0.0), 40.0) * 0.22 * lit * ndl;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.10;
-  vec3 c = base.rgb * (ambient + uLightColor * diffuse * mix(0.3, 1.0, lit)) + vec3(spec + rim);
+  vec3 c = base.rgb * (ambient + uLightColor * diffuse * mix(0.3, 1.0, lit)) + vec3(glint + rim);
   // A soft shoulder instead of a hard clip: bright faces keep their colour and their marks.
   vec3 over = max(c - 0.8, 0.0);
   c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));

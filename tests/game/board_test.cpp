@@ -38,7 +38,7 @@ TEST(GridRounding, HalvesGoToEvenAndFloorGoesDown) {
 // registry gathers them in its creation step.
 class BoardTest : public ::testing::Test {
  protected:
-  struct Spec {
+  struct Placed {
     GridPosition cell;
     BlockType type;
     bool active = true;
@@ -47,11 +47,11 @@ class BoardTest : public ::testing::Test {
   Engine engine;
   FrameStepper stepper{engine};
 
-  BlockObserver& Build(std::vector<Spec> specs) {
-    engine.RegisterScene("Board", [specs](Engine& e) {
+  BlockObserver& Build(std::vector<Placed> blocks) {
+    engine.RegisterScene("Board", [blocks](Engine& e) {
       SceneObject& root = e.CreateObject("boxObsever");
       root.AddComponent<BlockObserver>();
-      for (const Spec& s : specs) {
+      for (const Placed& s : blocks) {
         SceneObject& o = e.CreateObject("cube", &root.GetTransform());
         o.GetTransform().SetPosition(s.cell.ToVector());
         o.AddComponent<Block>().blockType = s.type;
