@@ -20,16 +20,15 @@ struct Effect {
   SynthMix mix{
       .echoSeconds = 0.12f, .echoFeedback = 0.2f, .echoLevel = 0, .reverbLevel = 0, .gain = 0.5f};
 
-  // A note `seconds` in, held `hold` seconds. `pitch` is a note number, or Hz when above 200.
-  Effect& Add(float seconds, float hold, I instrument, float pitch, float velocity, float pan = 0,
-              float pitch2 = 0) {
-    auto hz = [](float p) { return p > 200 ? p : NoteFrequency(p); };
+  // A sound `seconds` in, held `hold` seconds, at `hz` (gliding to `hz2` where it glides).
+  Effect& Add(float seconds, float hold, I instrument, float hz, float velocity, float pan = 0,
+              float hz2 = 0) {
     SynthNote n;
     n.start = static_cast<int64_t>(seconds * kSynthRate);
     n.length = std::max<int64_t>(1, static_cast<int64_t>(hold * kSynthRate));
     n.instrument = instrument;
-    n.frequency = hz(pitch);
-    n.frequency2 = pitch2 > 0 ? hz(pitch2) : 0;
+    n.frequency = hz;
+    n.frequency2 = hz2;
     n.velocity = velocity;
     n.pan = pan;
     n.echo = 0.5f;
@@ -57,8 +56,8 @@ Effect SceneChange() {
   e.longest = 0.9f;
   e.mix.echoLevel = 0.3f;
   e.Add(0.00f, 0.45f, I::kSweep, 400, 0.55f, -0.2f, 3000);
-  e.Add(0.20f, 0.30f, I::kBell, 79, 0.7f, -0.2f);  // G5
-  e.Add(0.32f, 0.60f, I::kBell, 84, 0.8f, 0.2f);   // C6
+  e.Add(0.20f, 0.30f, I::kBell, NoteFrequency(79), 0.7f, -0.2f);  // G5
+  e.Add(0.32f, 0.60f, I::kBell, NoteFrequency(84), 0.8f, 0.2f);   // C6
   return e;
 }
 
@@ -72,8 +71,8 @@ Effect Goal() {
   for (int i = 0; i < 4; ++i) {
     float at = 0.075f * static_cast<float>(i);
     float hold = i == 3 ? 0.5f : 0.15f;
-    e.Add(at, hold, I::kBell, notes[i], 0.8f, -0.3f + 0.2f * static_cast<float>(i));
-    if (i % 2 == 0) e.Add(at, hold, I::kMarimba, notes[i] - 12, 0.6f);
+    e.Add(at, hold, I::kBell, NoteFrequency(notes[i]), 0.8f, -0.3f + 0.2f * static_cast<float>(i));
+    if (i % 2 == 0) e.Add(at, hold, I::kMarimba, NoteFrequency(notes[i] - 12), 0.6f);
   }
   return e;
 }
@@ -86,7 +85,7 @@ Effect DoorOpens() {
   e.mix.echoLevel = 0.25f;
   const float notes[] = {60, 62, 64, 67, 69, 72, 76};
   for (int i = 0; i < 7; ++i)
-    e.Add(0.045f * static_cast<float>(i), 0.3f, I::kPluck, notes[i], 0.75f,
+    e.Add(0.045f * static_cast<float>(i), 0.3f, I::kPluck, NoteFrequency(notes[i]), 0.75f,
           -0.5f + 0.16f * static_cast<float>(i));
   e.Add(0.00f, 0.45f, I::kSweep, 250, 0.35f, 0, 900);
   return e;
@@ -101,8 +100,8 @@ Effect MissionStar() {
   e.mix.echoFeedback = 0.35f;
   const float notes[] = {88, 92, 95, 100};  // E6 G#6 B6 E7
   for (int i = 0; i < 4; ++i)
-    e.Add(0.06f * static_cast<float>(i), i == 3 ? 0.5f : 0.2f, I::kBell, notes[i], 0.7f,
-          0.3f - 0.2f * static_cast<float>(i));
+    e.Add(0.06f * static_cast<float>(i), i == 3 ? 0.5f : 0.2f, I::kBell, NoteFrequency(notes[i]),
+          0.7f, 0.3f - 0.2f * static_cast<float>(i));
   e.Add(0.00f, 0.25f, I::kSweep, 2500, 0.2f, 0, 3500);
   return e;
 }

@@ -155,7 +155,7 @@ Spec SpecOf(Instrument instrument) {
     case Instrument::kLead:
       return {{0.04f, 0.35f, 0.8f, 0.1f}, 0.42f, false};
     case Instrument::kChip:
-      return {{0.002f, 0.16f, 0.3f, 0.04f}, 0.75f, false};
+      return {{0.002f, 0.16f, 0.3f, 0.04f}, 0.5f, false};
     case Instrument::kKick:
       return {{0.001f, 0.26f, 0, 0}, 0.5f, true};
     case Instrument::kSnare:
@@ -199,13 +199,14 @@ struct Voice {
   float decayRamp = 1, releaseRamp = 0;  // the same over 16 frames
   float rampTo = 0;  // the envelope at the end of the current 16 frames; env holds their start
 
-  // Oscillators: carrier and second partial or modulator, a secondary fading amount (FM index
-  // or partial level) and a pitch that may glide.
+  // Oscillators: carrier and second partial or modulator, a secondary fading amount (the FM
+  // index above its floor, or the second partial's level) and a pitch that may glide.
   uint32_t phase = 0, phase2 = 0;
   uint32_t step = 0, step2 = 0;
   float amount = 0, amountFloor = 0, amountMul = 1;
   float frequency = 0, frequency2 = 0, glideMul = 1, pitchEnv = 0, pitchMul = 1;
-  float z1 = 0, z2 = 0, z3 = 0, lpA = 0, lpB = 0;
+  int64_t glideEnd = 0;  // age at which a glide reaches its second frequency
+  float z1 = 0, z2 = 0, lpA = 0, lpB = 0;
   uint32_t random = 1;
 
   // Plucked string.
@@ -323,8 +324,9 @@ int64_t SoundingFrames(const SynthNote& note) {
   // The fade that ends it, down to where a voice stops, plus a step of the envelope.
   float fade = spec.oneShot ? spec.envelope.decay : spec.envelope.release;
   int64_t held = spec.oneShot ? 0 : std::max<int64_t>(note.length, 1);
+  // Slack for the envelope's steps of 16 frames and the block in which a voice is let go.
   return static_cast<int64_t>((spec.envelope.attack - fade * std::log(kSilent)) * kSynthRate) +
-         held + 16;
+         held + 128;
 }
 
 void Synth::State::StartVoice(const SynthNote& note) {
@@ -344,12 +346,14 @@ void Synth::State::StartVoice(const SynthNote& note) {
   v.frequency2 = note.frequency2 > 0 ? note.frequency2 : note.frequency;
   float f = note.frequency;
   float brightness = 0.6f + 0.4f * std::min(note.velocity, 1.0f);
+  // High notes get less modulation: their upper sidebands would fold back past the rate's limit.
+  float fmScale = std::clamp(1200.0f / f, 0.35f, 1.0f);
 
   switch (note.instrument) {
     case Instrument::kPiano:
       v.step = v.step2 = PhaseStep(f);
-      v.amount = 1.9f * brightness;
       v.amountFloor = 0.25f;
+      v.amount = 1.9f * brightness * fmScale - v.amountFloor;
       v.amountMul = DecayFactor(0.28f);
       break;
     case Instrument::kMarimba:
@@ -373,14 +377,14 @@ void Synth::State::StartVoice(const SynthNote& note) {
     case Instrument::kBell:
       v.step = PhaseStep(f);
       v.step2 = PhaseStep(f * 3.5f);
-      v.amount = 1.3f * brightness;
       v.amountFloor = 0.12f;
+      v.amount = 1.3f * brightness * fmScale - v.amountFloor;
       v.amountMul = DecayFactor(0.6f);
       break;
     case Instrument::kBass:
       v.step = v.step2 = PhaseStep(f);
-      v.amount = 1.0f * brightness;
       v.amountFloor = 0.35f;
+      v.amount = 1.0f * brightness - v.amountFloor;
       v.amountMul = DecayFactor(0.15f);
       break;
     case Instrument::kLead:
@@ -451,11 +455,13 @@ void Synth::State::StartVoice(const SynthNote& note) {
       v.releaseAt = length / 2;
       v.releaseMul = DecayFactor(static_cast<float>(length) / kSynthRate * 0.22f);
       v.env = 0;
+      v.glideEnd = length;
       v.glideMul = std::pow(v.frequency2 / v.frequency, 1.0f / static_cast<float>(length));
       break;
     }
     case Instrument::kGlide: {
       int64_t length = std::max<int64_t>(note.length, 1);
+      v.glideEnd = length;
       v.glideMul = std::pow(v.frequency2 / v.frequency, 1.0f / static_cast<float>(length));
       break;
     }
@@ -529,7 +535,7 @@ void Synth::State::RenderVoice(Voice& v, int n) {
     case Instrument::kBass: {
       // Frequency modulation: the modulator bends the carrier's phase by `amount` radians.
       const float floor = v.amountFloor, mul = v.amountMul;
-      float above = amount - floor;
+      float above = amount;
       for (int i = 0; i < n; ++i) {
         float m = sine.Coarse(phase2) * (floor + above);
         out[i] = env[i] * sine(phase + PhaseOffset(m));
@@ -537,7 +543,7 @@ void Synth::State::RenderVoice(Voice& v, int n) {
         phase2 += step2;
         above *= mul;
       }
-      amount = floor + above;
+      amount = above;
       break;
     }
     case Instrument::kLead: {
@@ -671,7 +677,7 @@ void Synth::State::RenderVoice(Voice& v, int n) {
         // The filter stays stable below about a sixth of the rate.
         if (((v.age + i) & 15) == 0)
           coefficient = 2 * std::sin(3.14159265f * std::min(f, 3500.0f) / kSynthRate);
-        f *= mul;
+        if (v.age + i < v.glideEnd) f *= mul;
         float x = Noise(random);
         float high = x - z1 - 0.6f * z2;
         z2 += coefficient * high;  // band
@@ -680,14 +686,13 @@ void Synth::State::RenderVoice(Voice& v, int n) {
       }
       v.frequency = f;
       v.lpA = coefficient;
-      if (v.age + n >= v.releaseAt * 2) v.glideMul = 1;
       break;
     }
     case Instrument::kGlide: {
       float f = v.frequency;
       const float toStep = static_cast<float>(kPhaseUnit / kSynthRate);
       for (int i = 0; i < n; ++i) {
-        if (v.age + i < v.releaseAt) f *= v.glideMul;
+        if (v.age + i < v.glideEnd) f *= v.glideMul;
         phase += static_cast<uint32_t>(f * toStep);
         out[i] = env[i] * sine(phase);
       }
@@ -721,8 +726,7 @@ void Synth::State::SkipVoice(Voice& v, int n) {
     case Instrument::kPiano:
     case Instrument::kBell:
     case Instrument::kBass:
-      v.amount =
-          v.amountFloor + (v.amount - v.amountFloor) * std::pow(v.amountMul, static_cast<float>(n));
+      v.amount *= std::pow(v.amountMul, static_cast<float>(n));
       break;
     case Instrument::kMarimba:
     case Instrument::kSteel:
