@@ -13,18 +13,11 @@ constexpr int kBlock = 64;
 constexpr float kSilent = 5e-3f;             // -46 dB: a voice this far below its peak has ended
 constexpr double kPhaseUnit = 4294967296.0;  // a full turn of a 32-bit phase
 
-// One turn of a sine, read with linear interpolation from a 32-bit phase: exact enough
-// (error about 1e-7) and much cheaper than std::sin per sample.
-class SineTable {
+// One cycle of a waveform, read with linear interpolation from a 32-bit phase: exact enough
+// and much cheaper than computing the wave per sample.
+template <int kBits>
+class Cycle {
  public:
-  static constexpr int kBits = 12;
-  SineTable() {
-    for (int i = 0; i <= kSize; ++i)
-      table_[static_cast<size_t>(i)] =
-          static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * i / kSize));
-  }
-  // Without interpolation: good to about -66 dB, enough for a modulator.
-  float Coarse(uint32_t phase) const { return table_[phase >> (32 - kBits)]; }
   float operator()(uint32_t phase) const {
     uint32_t index = phase >> (32 - kBits);
     float frac =
@@ -32,10 +25,22 @@ class SineTable {
     float a = table_[index];
     return a + (table_[index + 1] - a) * frac;
   }
+  // Without interpolation: good to about -66 dB for a sine, enough for a modulator.
+  float Coarse(uint32_t phase) const { return table_[phase >> (32 - kBits)]; }
 
- private:
+ protected:
   static constexpr int kSize = 1 << kBits;
-  std::array<float, kSize + 1> table_{};
+  std::array<float, kSize + 1> table_{};  // one more, so that interpolation never wraps
+};
+
+// A sine, to about 1e-7.
+class SineTable : public Cycle<12> {
+ public:
+  SineTable() {
+    for (int i = 0; i <= kSize; ++i)
+      table_[static_cast<size_t>(i)] =
+          static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * i / kSize));
+  }
 };
 
 const SineTable& Sine() {
@@ -43,12 +48,11 @@ const SineTable& Sine() {
   return table;
 }
 
-// One cycle of a fixed timbre, summed from its harmonics once: a voice that needs no change of
-// timbre over time then costs a single table read per sample. The harmonics stop well below
-// the rate's limit for the notes these voices play, so nothing folds back.
-class Wavetable {
+// A fixed timbre summed from its harmonics once: a voice whose timbre does not change over
+// time then costs a single table read per sample. The harmonics stop well below the rate's
+// limit for the notes these voices play, so nothing folds back.
+class Wavetable : public Cycle<11> {
  public:
-  static constexpr int kBits = 11;
   explicit Wavetable(std::initializer_list<float> harmonics) {
     const SineTable& sine = Sine();
     float peak = 0;
@@ -56,7 +60,7 @@ class Wavetable {
       float sum = 0;
       uint32_t k = 1;
       for (float amplitude : harmonics) {
-        sum += amplitude * sine(static_cast<uint32_t>(i) * k << (32 - kBits));
+        sum += amplitude * sine(static_cast<uint32_t>(i) * k << (32 - 11));
         ++k;
       }
       table_[static_cast<size_t>(i)] = sum;
@@ -65,17 +69,6 @@ class Wavetable {
     for (float& v : table_) v /= peak;
     table_[kSize] = table_[0];
   }
-  float operator()(uint32_t phase) const {
-    uint32_t index = phase >> (32 - kBits);
-    float frac =
-        static_cast<float>(phase & ((1u << (32 - kBits)) - 1)) * (1.0f / (1u << (32 - kBits)));
-    float a = table_[index];
-    return a + (table_[index + 1] - a) * frac;
-  }
-
- private:
-  static constexpr int kSize = 1 << kBits;
-  std::array<float, kSize + 1> table_{};
 };
 
 // A sawtooth whose upper harmonics are already rounded off, as a low-pass would leave it.
@@ -133,7 +126,7 @@ struct Envelope {
 struct Spec {
   Envelope envelope;
   float level;
-  bool oneShot;  // drums and struck sounds end by themselves; the length does not release them
+  bool oneShot;  // drums end by themselves: their length does not release them
 };
 
 Spec SpecOf(Instrument instrument) {
@@ -186,7 +179,6 @@ struct Voice {
   Instrument kind = Instrument::kPiano;
   int64_t age = 0;
   int64_t releaseAt = 0;
-  bool oneShot = false;
   bool done = false;
 
   // Envelope.
@@ -292,9 +284,9 @@ void Synth::Render(float* out, int64_t frames) {
   while (frames > 0) {
     while (s.next < s.notes.size() && s.notes[s.next].start <= s.frame)
       s.StartVoice(s.notes[s.next++]);
-    // Blocks keep to a grid of absolute frames (split where notes start), so that the samples
-    // do not depend on how the caller divides its requests.
-    int64_t n = std::min<int64_t>(frames, kBlock - (s.frame % kBlock + kBlock) % kBlock);
+    // A block ends where the next note begins, so that every note starts on its own frame.
+    // Voices count everything by their age, so how blocks fall changes no sample.
+    int64_t n = std::min<int64_t>(frames, kBlock);
     if (s.next < s.notes.size()) n = std::min(n, s.notes[s.next].start - s.frame);
     s.RenderBlock(out, static_cast<int>(n));
     out += n * 2;
@@ -319,21 +311,21 @@ void Synth::Advance(int64_t frames) {
 }
 
 int64_t SoundingFrames(const SynthNote& note) {
+  // Slack for the envelope's steps of 16 frames and the block in which a voice is let go.
+  constexpr int64_t kSlack = 128;
   Spec spec = SpecOf(note.instrument);
-  if (note.instrument == Instrument::kSweep) return note.length * 2;
-  // The fade that ends it, down to where a voice stops, plus a step of the envelope.
+  if (note.instrument == Instrument::kSweep) return note.length * 2 + kSlack;
+  // The rise, the time held, and the fade that ends it, down to where a voice stops.
   float fade = spec.oneShot ? spec.envelope.decay : spec.envelope.release;
   int64_t held = spec.oneShot ? 0 : std::max<int64_t>(note.length, 1);
-  // Slack for the envelope's steps of 16 frames and the block in which a voice is let go.
   return static_cast<int64_t>((spec.envelope.attack - fade * std::log(kSilent)) * kSynthRate) +
-         held + 128;
+         held + kSlack;
 }
 
 void Synth::State::StartVoice(const SynthNote& note) {
   Spec spec = SpecOf(note.instrument);
   Voice v;
   v.kind = note.instrument;
-  v.oneShot = spec.oneShot;
   v.releaseAt = spec.oneShot ? INT64_MAX : std::max<int64_t>(note.length, 1);
   v.attackFrames = static_cast<int64_t>(spec.envelope.attack * kSynthRate);
   v.peak = spec.level * note.velocity;

@@ -62,7 +62,8 @@ struct SynthMix {
 // Plays a list of notes through the mix, a block of frames at a time.
 class Synth {
  public:
-  // `notes` in any order; rendering starts at frame `startFrame`.
+  // `notes` in any order; rendering starts at frame `startFrame`, and notes that would begin
+  // before it are left out.
   Synth(std::vector<SynthNote> notes, const SynthMix& mix, int64_t startFrame);
   ~Synth();
   Synth(const Synth&) = delete;
