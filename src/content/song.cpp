@@ -317,14 +317,21 @@ void WriteChords(const Song& song, const SongPart& part, const std::vector<Chord
   for (const Held& h : held) release(h, TotalSteps(song));
 }
 
+// How many tokens of `tokens`, repeated, fill the song; a pattern that does not divide the song
+// evenly is reported.
+size_t PatternTokens(const Song& song, const SongPart& part, const std::string& tokens,
+                     std::vector<std::string>* problems) {
+  int64_t patternSteps = static_cast<int64_t>(tokens.size()) * part.stepsPerToken;
+  if (TotalSteps(song) % patternSteps != 0)
+    Problem(problems, song, part, "a pattern of " + std::to_string(patternSteps) + " steps");
+  return static_cast<size_t>(TotalSteps(song) / part.stepsPerToken);
+}
+
 void WritePattern(const Song& song, const SongPart& part, const std::vector<ChordSpan>& spans,
                   NoteWriter& writer, std::vector<std::string>* problems) {
   std::string tokens = Compact(part.text);
   if (tokens.empty()) return;
-  int64_t patternSteps = static_cast<int64_t>(tokens.size()) * part.stepsPerToken;
-  if (TotalSteps(song) % patternSteps != 0)
-    Problem(problems, song, part, "a pattern of " + std::to_string(patternSteps) + " steps");
-  auto count = static_cast<size_t>(TotalSteps(song) / part.stepsPerToken);
+  size_t count = PatternTokens(song, part, tokens, problems);
   for (size_t i = 0; i < count; ++i) {
     char c = tokens[i % tokens.size()];
     if (c == '-' || c == '.') continue;
@@ -350,10 +357,7 @@ void WriteDrums(const Song& song, const SongPart& part, NoteWriter& writer,
                 std::vector<std::string>* problems) {
   std::string tokens = Compact(part.text);
   if (tokens.empty()) return;
-  int64_t patternSteps = static_cast<int64_t>(tokens.size()) * part.stepsPerToken;
-  if (TotalSteps(song) % patternSteps != 0)
-    Problem(problems, song, part, "a pattern of " + std::to_string(patternSteps) + " steps");
-  auto count = static_cast<size_t>(TotalSteps(song) / part.stepsPerToken);
+  size_t count = PatternTokens(song, part, tokens, problems);
   for (size_t i = 0; i < count; ++i) {
     char c = tokens[i % tokens.size()];
     float velocity = c == 'X' ? 1.0f : c == 'x' ? 0.7f : c == 'o' ? 0.42f : 0.0f;

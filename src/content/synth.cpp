@@ -123,13 +123,13 @@ struct Envelope {
   float attack, decay, sustain, release;
 };
 
-struct Spec {
+struct Voicing {
   Envelope envelope;
   float level;
   bool oneShot;  // drums end by themselves: their length does not release them
 };
 
-Spec SpecOf(Instrument instrument) {
+Voicing VoicingOf(Instrument instrument) {
   switch (instrument) {
     case Instrument::kPiano:
       return {{0.003f, 1.1f, 0, 0.15f}, 0.55f, false};
@@ -313,25 +313,25 @@ void Synth::Advance(int64_t frames) {
 int64_t SoundingFrames(const SynthNote& note) {
   // Slack for the envelope's steps of 16 frames and the block in which a voice is let go.
   constexpr int64_t kSlack = 128;
-  Spec spec = SpecOf(note.instrument);
+  Voicing voicing = VoicingOf(note.instrument);
   if (note.instrument == Instrument::kSweep) return note.length * 2 + kSlack;
   // The rise, the time held, and the fade that ends it, down to where a voice stops.
-  float fade = spec.oneShot ? spec.envelope.decay : spec.envelope.release;
-  int64_t held = spec.oneShot ? 0 : std::max<int64_t>(note.length, 1);
-  return static_cast<int64_t>((spec.envelope.attack - fade * std::log(kSilent)) * kSynthRate) +
+  float fade = voicing.oneShot ? voicing.envelope.decay : voicing.envelope.release;
+  int64_t held = voicing.oneShot ? 0 : std::max<int64_t>(note.length, 1);
+  return static_cast<int64_t>((voicing.envelope.attack - fade * std::log(kSilent)) * kSynthRate) +
          held + kSlack;
 }
 
 void Synth::State::StartVoice(const SynthNote& note) {
-  Spec spec = SpecOf(note.instrument);
+  Voicing voicing = VoicingOf(note.instrument);
   Voice v;
   v.kind = note.instrument;
-  v.releaseAt = spec.oneShot ? INT64_MAX : std::max<int64_t>(note.length, 1);
-  v.attackFrames = static_cast<int64_t>(spec.envelope.attack * kSynthRate);
-  v.peak = spec.level * note.velocity;
-  v.sustain = spec.envelope.sustain * v.peak;
-  v.decayMul = spec.envelope.decay > 0 ? DecayFactor(spec.envelope.decay) : 1.0f;
-  v.releaseMul = DecayFactor(spec.envelope.release);
+  v.releaseAt = voicing.oneShot ? INT64_MAX : std::max<int64_t>(note.length, 1);
+  v.attackFrames = static_cast<int64_t>(voicing.envelope.attack * kSynthRate);
+  v.peak = voicing.level * note.velocity;
+  v.sustain = voicing.envelope.sustain * v.peak;
+  v.decayMul = voicing.envelope.decay > 0 ? DecayFactor(voicing.envelope.decay) : 1.0f;
+  v.releaseMul = DecayFactor(voicing.envelope.release);
   v.env = v.attackFrames > 0 ? 0 : v.peak;
   v.random = note.seed ? note.seed : 1;
   v.frequency = note.frequency;

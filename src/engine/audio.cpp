@@ -14,12 +14,17 @@ VoiceId nextVoiceId = 1;
 
 // --- AudioClip -------------------------------------------------------------------------------
 
-std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels, int sampleRate,
-                                                std::vector<float> interleaved) {
+std::shared_ptr<AudioClip> AudioClip::Empty(std::string name, int channels, int sampleRate) {
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->name_ = std::move(name);
   clip->channels_ = std::clamp(channels, 1, 2);
   clip->sampleRate_ = std::max(sampleRate, 1);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels, int sampleRate,
+                                                std::vector<float> interleaved) {
+  std::shared_ptr<AudioClip> clip = Empty(std::move(name), channels, sampleRate);
   clip->frames_ = static_cast<int64_t>(interleaved.size()) / clip->channels_;
   clip->readyFrames_ = clip->frames_;
   clip->float_ = std::move(interleaved);
@@ -28,10 +33,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, int channels, 
 
 std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, int channels, int sampleRate,
                                                 std::vector<int16_t> interleaved) {
-  std::shared_ptr<AudioClip> clip(new AudioClip());
-  clip->name_ = std::move(name);
-  clip->channels_ = std::clamp(channels, 1, 2);
-  clip->sampleRate_ = std::max(sampleRate, 1);
+  std::shared_ptr<AudioClip> clip = Empty(std::move(name), channels, sampleRate);
   clip->frames_ = static_cast<int64_t>(interleaved.size()) / clip->channels_;
   clip->readyFrames_ = clip->frames_;
   clip->pcm16_ = std::move(interleaved);
@@ -40,10 +42,7 @@ std::shared_ptr<AudioClip> AudioClip::FromPcm16(std::string name, int channels, 
 
 std::shared_ptr<AudioClip> AudioClip::FromGenerator(std::string name, int channels, int sampleRate,
                                                     int64_t frames, AudioGenerator generator) {
-  std::shared_ptr<AudioClip> clip(new AudioClip());
-  clip->name_ = std::move(name);
-  clip->channels_ = std::clamp(channels, 1, 2);
-  clip->sampleRate_ = std::max(sampleRate, 1);
+  std::shared_ptr<AudioClip> clip = Empty(std::move(name), channels, sampleRate);
   clip->frames_ = generator ? std::max<int64_t>(frames, 0) : 0;
   clip->generator_ = std::move(generator);
   return clip;

@@ -58,6 +58,8 @@ class AudioClip {
 
  private:
   AudioClip() = default;
+  // A clip with its name and format set and no samples yet: what the factories start from.
+  static std::shared_ptr<AudioClip> Empty(std::string name, int channels, int sampleRate);
 
   std::string name_;
   int channels_ = 1;
