@@ -10,9 +10,37 @@ function(qt_warnings target)
   endif()
 endfunction()
 
+# Each layer has an include root of its own, build/<preset>/include/<layer>/, that holds one entry:
+# a link <layer> -> src/<layer>. A target adds its own root, and the roots of the layers below
+# come with the targets it links; so `#include "content/..."` from a layer that does not link
+# content finds no such file and the build stops there. LAYER defaults to the folder's name.
+function(qt_layer_root target scope)
+  cmake_parse_arguments(ARG "" "LAYER" "" ${ARGN})
+  if(ARG_LAYER)
+    set(layer ${ARG_LAYER})
+  else()
+    get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${layer})
+  set(link ${root}/${layer})
+  set(folder ${PROJECT_SOURCE_DIR}/src/${layer})
+  if(IS_SYMLINK ${link})
+    file(READ_SYMLINK ${link} current)
+    if(NOT current STREQUAL folder)
+      file(REMOVE ${link})
+    endif()
+  endif()
+  if(NOT EXISTS ${link})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${folder} ${link} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # One library target per folder under src/: every .cpp of the folder (recursively) is a source.
 # A folder without sources yet is an interface target, so the layering can still be stated.
-# EXCLUDE names files (relative to the folder) that belong to a program instead.
+# DEPS are the layers (and libraries) it may use; EXCLUDE names files (relative to the folder)
+# that belong to a program instead.
 function(qt_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -21,12 +49,12 @@ function(qt_library name)
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    qt_layer_root(${name} PUBLIC)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     qt_warnings(${name})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    qt_layer_root(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()

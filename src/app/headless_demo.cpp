@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/tween.h"
-#include "platform/headless/stepper.h"
 
 namespace qt {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "content/scenes.h"
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
@@ -14,7 +15,6 @@
 #include "game/progress/count.h"
 #include "game/progress/stage.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
-#include "platform/headless/stepper.h"
 
 namespace qt {
 namespace {

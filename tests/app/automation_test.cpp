@@ -8,17 +8,17 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "clear_fixture.h"
 #include "content/scenes.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
-#include "game/clear_fixture.h"
 #include "game/flow/music.h"
 #include "game/flow/transition_screen.h"
 #include "game/progress/array_prefs.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
-#include "platform/headless/stepper.h"
 #include "platform/web/canvas_fit.h"
 
 namespace qt {

@@ -3,10 +3,10 @@
 #include "content/scenes.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "game/flow/music.h"
 #include "game/flow/transition_screen.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
-#include "platform/headless/stepper.h"
 
 namespace qt {
 namespace {

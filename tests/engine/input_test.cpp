@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/headless/stepper.h"
+#include "engine/frame_stepper.h"
 
 namespace qt {
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/tween.h"
-#include "platform/headless/stepper.h"
 
 namespace qt {
 namespace {

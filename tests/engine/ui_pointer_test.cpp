@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_stepper.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui_system.h"
-#include "platform/headless/stepper.h"
 #include "ui_test_scene.h"
 
 namespace qt {

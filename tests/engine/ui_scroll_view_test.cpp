@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_stepper.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_view.h"
-#include "platform/headless/stepper.h"
 #include "ui_test_scene.h"
 
 namespace qt {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/frame_stepper.h"
 #include "engine/ui/shine.h"
-#include "platform/headless/stepper.h"
 #include "ui_test_scene.h"
 
 namespace qt {

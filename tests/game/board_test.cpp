@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
 #include "game/common/utility.h"
-#include "platform/headless/stepper.h"
 
 namespace qt {
 namespace {

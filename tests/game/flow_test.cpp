@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "engine/ui/image.h"
 #include "game/flow/dont_destroy.h"
@@ -18,7 +19,6 @@
 #include "game/flow/scene_change_template.h"
 #include "game/flow/start_only.h"
 #include "game/flow/transition_screen.h"
-#include "platform/headless/stepper.h"
 
 namespace qt {
 namespace {

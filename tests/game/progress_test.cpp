@@ -8,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -16,7 +17,6 @@
 #include "game/progress/array_prefs.h"
 #include "game/progress/stage.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
-#include "platform/headless/stepper.h"
 
 namespace qt {
 namespace {

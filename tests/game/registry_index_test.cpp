@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/physics.h"
 #include "game/board/block_observer.h"
 #include "game/common/utility.h"
-#include "platform/headless/stepper.h"
 
 namespace qt {
 namespace {

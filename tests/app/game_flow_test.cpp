@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "clear_fixture.h"
 #include "engine/audio.h"
 #include "engine/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/clear_fixture.h"
 #include "game/progress/array_prefs.h"
 #include "game/progress/clear_ui.h"
 #include "platform/storage/file_prefs.h"

@@ -1,7 +1,7 @@
 // A game in one engine as the player meets it: the real scene list with a stage of the test's
 // own (or the shipped stages), the progress store prepared as a visit of the stage select screen
 // prepares it, fixed frames and a scripted pointer. Shared by the goal, door and clear screen
-// tests.
+// tests, and by the app tests that play the whole game.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "content/scenes.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "engine/ui_system.h"
 #include "game/flow/music.h"
@@ -22,7 +23,6 @@
 #include "game/player/door.h"
 #include "game/player/player_move4.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
-#include "platform/headless/stepper.h"
 #include "puzzle/stage.h"
 
 namespace qt::testing_clear {

@@ -12,13 +12,13 @@
 #include "content/game_assets.h"
 #include "content/stage_scene.h"
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
 #include "game/common/utility.h"
 #include "game/player/player_move4.h"
 #include "game/progress/count.h"
-#include "platform/headless/stepper.h"
 #include "puzzle/stage.h"
 
 namespace qt::testing_stage {
