@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-jobs=$(nproc)
+# QT_JOBS caps the parallel jobs on a shared machine; all cores by default.
+jobs=${QT_JOBS:-$(nproc)}
 export NODE_PATH=/usr/share/nodejs
 
 # GoogleTest's own summary of each test program, from the log of the last ctest run; a program
