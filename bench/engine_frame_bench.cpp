@@ -69,9 +69,9 @@ class Drifter : public ComponentOf<Drifter> {
   explicit Drifter(Vec3 velocity) : velocity_(velocity) {}
 
  protected:
-  void Update() override {
+  void OnFrame() override {
     Transform& t = GetTransform();
-    Vec3 p = t.LocalPosition() + velocity_ * Object().GetEngine().GetTime().deltaTime;
+    Vec3 p = t.LocalPosition() + velocity_ * Object().GetEngine().GetTime().gameDelta;
     if (p.x < -20 || p.x > 20) velocity_.x = -velocity_.x;
     if (p.z < -20 || p.z > 20) velocity_.z = -velocity_.z;
     t.SetLocalPosition(p);

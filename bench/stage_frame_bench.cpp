@@ -46,7 +46,7 @@ void BM_IdleStageFrame(benchmark::State& state) {
   engine.RegisterScene("Stage1", [&](Engine& e) { BuildStageScene(e, *parsed.stage, assets); });
   engine.LoadSceneNow("Stage1");
   for (int i = 0; i < 10; ++i) engine.Frame(kFrameTime);
-  auto* move = engine.Find("Player 1")->GetComponent<PlayerMove4>();
+  auto* move = engine.Find("Player 1")->FindOwn<PlayerMove4>();
   size_t cubes = move->playerBlockList->blocks.size() + 1;
   size_t blocks = move->blockObserver->blocks.size();
   if (cubes != 12 || move->ismove) {

@@ -60,7 +60,7 @@ std::optional<Rect> ProjectedBounds(const SceneObject& object) {
   if (!camera) return std::nullopt;
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   auto add = [&](Vec3 world) {
-    Vec3 s = camera->WorldToScreenPoint(world);
+    Vec3 s = camera->WorldToScreen(world);
     if (s.z <= 0) return;  // behind the camera
     x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
     y0 = std::min(y0, s.y), y1 = std::max(y1, s.y);
@@ -72,12 +72,12 @@ std::optional<Rect> ProjectedBounds(const SceneObject& object) {
           {i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z}));
   };
   auto visit = [&](auto& self, const SceneObject& o) -> void {
-    if (!o.ActiveInHierarchy()) return;
-    if (const auto* mesh = o.GetComponent<MeshRenderer>(); mesh && mesh->Enabled()) {
+    if (!o.ActiveInTree()) return;
+    if (const auto* mesh = o.FindOwn<MeshRenderer>(); mesh && mesh->Enabled()) {
       float tall = mesh->Mesh() == MeshKind::Capsule ? 1.0f : 0.5f;
       addBox(o.GetTransform(), {0.5f, tall, 0.5f});
     }
-    if (const auto* sprite = o.GetComponent<SpriteRenderer>(); sprite && sprite->Enabled()) {
+    if (const auto* sprite = o.FindOwn<SpriteRenderer>(); sprite && sprite->Enabled()) {
       Vec2 size = sprite->Size();
       addBox(o.GetTransform(), {size.x / 2, size.y / 2, 0});
     }
@@ -94,15 +94,14 @@ std::optional<Rect> ProjectedBounds(const SceneObject& object) {
 std::string AutomationState(Engine& engine) {
   Json j;
   j["scene"] = engine.ActiveScene().name;
-  j["sceneIndex"] = engine.ActiveScene().buildIndex;
+  j["sceneIndex"] = engine.ActiveScene().listIndex;
   const PlayerMove4* move = nullptr;
-  if (const SceneObject* player = engine.Find("Player 1"))
-    move = player->GetComponent<PlayerMove4>();
+  if (const SceneObject* player = engine.Find("Player 1")) move = player->FindOwn<PlayerMove4>();
   if (move) {
     const count* moves = move->Trouble_Count.Get();
     j["moves"] = moves ? Json(moves->nam) : Json();
     const SceneObject* parObject = engine.Find("DesignMove");
-    const count* par = parObject ? parObject->GetComponent<count>() : nullptr;
+    const count* par = parObject ? parObject->FindOwn<count>() : nullptr;
     j["par"] = par ? Json(par->nam) : Json();
     const Transform& t = move->GetTransform();
     j["root"] = Cell(t.Position());
@@ -143,8 +142,8 @@ std::string AutomationFind(const Engine& engine, std::string_view name, const Ca
   } else {
     j["x"] = j["y"] = j["width"] = j["height"] = nullptr;
   }
-  j["active"] = object->ActiveInHierarchy();
-  const Button* button = object->GetComponent<Button>();
+  j["active"] = object->ActiveInTree();
+  const Button* button = object->FindOwn<Button>();
   j["interactable"] = button != nullptr && button->IsInteractable();
   return Dump(j);
 }

@@ -34,7 +34,8 @@ class DemoRoller : public ComponentOf<DemoRoller> {
       co_await WaitWhile([s] { return s.IsActive(); });
       Vec3 p = t.Position();
       std::printf("  roll %d at %.2fs: cube on cell (%g, %g, %g)\n", roll,
-                  GetEngine().GetTime().time, std::round(p.x), std::round(p.y), std::round(p.z));
+                  GetEngine().GetTime().gameTime, std::round(p.x), std::round(p.y),
+                  std::round(p.z));
       if (Distance(p, to) < 1e-3f) ++*cellsReached_;
     }
   }
@@ -55,8 +56,8 @@ int RunHeadlessDemo() {
   FrameStepper stepper(engine);
   // A little longer than the rolls need, so that a stalled roll shows as a short count.
   stepper.StepSeconds(kRolls * kRollSeconds + 0.5f);
-  std::printf("quarterturn: %d of %d rolls ended on their cell after %llu frames.\n",
-              cellsReached, kRolls, static_cast<unsigned long long>(engine.GetTime().frameCount));
+  std::printf("quarterturn: %d of %d rolls ended on their cell after %llu frames.\n", cellsReached,
+              kRolls, static_cast<unsigned long long>(engine.GetTime().framesBegun));
   return cellsReached == kRolls ? 0 : 1;
 }
 

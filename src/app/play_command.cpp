@@ -84,7 +84,7 @@ class SwipeScript {
  private:
   static bool Idle(Engine& engine) {
     SceneObject* player = engine.Find("Player 1");
-    PlayerMove4* move = player ? player->GetComponent<PlayerMove4>() : nullptr;
+    PlayerMove4* move = player ? player->FindOwn<PlayerMove4>() : nullptr;
     return move && !move->ismove;
   }
   Vec2 Direction() const {

@@ -60,7 +60,7 @@ void Report(const PlayerMove4& move, Engine& engine, SimResult& out) {
   out.forward = CellOf(t.Forward());
   if (const count* moves = move.Trouble_Count.Get()) out.moves = moves->nam;
   if (SceneObject* par = engine.Find("DesignMove"))
-    if (const count* c = par->GetComponent<count>()) out.par = c->nam;
+    if (const count* c = par->FindOwn<count>()) out.par = c->nam;
   out.goal = move.GoalHan;
   out.cleared = move.IsSettledGoal;
   for (GridPosition c : move.markedCells) out.markers.push_back({c.x, c.y, c.z});
@@ -101,7 +101,7 @@ SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options) {
 
   FrameStepper stepper(engine, 1.0f / options.fps);
   stepper.Step(2);
-  PlayerMove4* move = engine.Find("Player 1")->GetComponent<PlayerMove4>();
+  PlayerMove4* move = engine.Find("Player 1")->FindOwn<PlayerMove4>();
   // A roll lasts MoveSpeed and the character's drop at most 5 * MoveSpeed more.
   int settleLimit = static_cast<int>(std::ceil(8 * stage.moveSpeed * options.fps)) + 10;
   for (char letter : options.swipes) {
@@ -123,7 +123,7 @@ SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options) {
     out.missionClear = records[index]->Mission_Clear;
   }
   out.nextSelectOk = index + 1 < records.size() && records[index + 1]->Select_OK;
-  out.frames = static_cast<long long>(engine.GetTime().frameCount);
+  out.frames = static_cast<long long>(engine.GetTime().framesBegun);
   out.log = log.Debug();
   out.errors = log.Errors();
   return out;

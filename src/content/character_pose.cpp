@@ -41,11 +41,11 @@ CharacterPose::Pose CharacterPose::PoseFor(bool jumping, float sinceJump, bool t
   return pose;
 }
 
-void CharacterPose::Update() {
-  if (!anim_) anim_ = Object().GetComponentInParent<Animator>();
+void CharacterPose::OnFrame() {
+  if (!anim_) anim_ = Object().FindAbove<Animator>();
   Animator* anim = anim_.Get();
   if (!anim) return;
-  clock_ += Object().GetEngine().GetTime().deltaTime;
+  clock_ += Object().GetEngine().GetTime().gameDelta;
   // Before the first jump there is no landing to squash for.
   float sinceJump = anim->ChangeCount("JumpStart") > 0 ? anim->TimeSinceChange("JumpStart") : 1;
   Pose pose = PoseFor(anim->GetBool("JumpStart"), sinceJump,

@@ -28,7 +28,7 @@ class CharacterPose : public ComponentOf<CharacterPose> {
   static Pose PoseFor(bool jumping, float sinceJump, bool turned, float sinceTurn, float time);
 
  protected:
-  void Update() override;
+  void OnFrame() override;
 
  private:
   Ref<Animator> anim_;

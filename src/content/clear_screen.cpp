@@ -5,8 +5,8 @@
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/flow/scene_change_template.h"
 #include "game/progress/clear_ui.h"
 #include "game/progress/count.h"
@@ -33,17 +33,17 @@ SceneObject& AddButton(Engine& engine, Transform& panel, const char* name, const
   Ref<StageAndMissionClearManager> storeRef = &store;
   switch (action) {
     case Action::Next:
-      button.onClick.AddListener([storeRef] {
+      button.onClick.Add([storeRef] {
         if (storeRef) storeRef->GoScene(1);
       });
       break;
     case Action::Retry:
-      button.onClick.AddListener([changeRef] {
+      button.onClick.Add([changeRef] {
         if (changeRef) changeRef->Reload();
       });
       break;
     case Action::Home:
-      button.onClick.AddListener([changeRef] {
+      button.onClick.Add([changeRef] {
         if (changeRef) changeRef->GoHome();
       });
       break;
@@ -55,7 +55,7 @@ SceneObject& AddButton(Engine& engine, Transform& panel, const char* name, const
 
 ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   SceneObject& root = engine.CreateTemplate("ClearUI");
-  root.AddComponent<RectTransform>();
+  root.AddComponent<UiRect>();
   SceneObject& canvas = MakeCanvas(engine, "ClearCanvas", 100, &root.GetTransform());
   // The store's data is shared by every instance; this one lets the buttons reach it.
   auto& store = root.AddComponent<StageAndMissionClearManager>();
@@ -66,9 +66,9 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
                            {940, 1320}, kPanel);
   panel.sprite = RoundedSprite({940, 1320}, 120);
   Transform& p = panel.GetTransform();
-  ui.rt = panel.Object().GetComponent<RectTransform>();
+  ui.rt = panel.Object().FindOwn<UiRect>();
   Text& title = MakeLabel(engine, "Title", p, "CLEAR!", 110, kInk);
-  title.alignment = TextAlignment::UpperCenter;
+  title.alignment = TextAlignment::TopCenter;
 
   ui.YourMove = &MakeCounter(engine, "ClearYourMove", p, {0.5f, 1}, {-200, -260}, assets.digits);
   ui.Design_Count =

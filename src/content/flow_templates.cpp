@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "game/flow/fade_and_music_creator.h"
 #include "game/flow/music.h"
 #include "game/flow/transition_screen.h"
@@ -28,7 +28,7 @@ ObjectRef MakeMusicTemplate(Engine& engine, const GameSounds& sounds) {
 
 ObjectRef MakeTransitionTemplate(Engine& engine) {
   SceneObject& canvas = engine.CreateTemplate("FadeCanvas");
-  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<UiRect>();
   // Above every other canvas of the game.
   SceneObject& overlay = engine.CreateObject("Overlay", &canvas.GetTransform());
   MakeFill(overlay);

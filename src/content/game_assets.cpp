@@ -58,7 +58,7 @@ SceneObject& MakeCharacter(Engine& engine) {
   SceneObject& model = engine.CreateObject("Model", &root.GetTransform());
   model.AddComponent<CharacterPose>();
   model.GetTransform().SetLocalPosition({0, -0.5f, 0});
-  model.GetComponent<CharacterPose>()->size = 1.3f;
+  model.FindOwn<CharacterPose>()->size = 1.3f;
   struct Part {
     const char* name;
     MeshKind mesh;

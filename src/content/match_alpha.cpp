@@ -4,13 +4,13 @@ namespace qt {
 
 void MatchAlpha::AfterFrame() {
   MeshRenderer* from = source.Get();
-  MeshRenderer* own = Object().GetComponent<MeshRenderer>();
-  if (!from || !own || !from->SharedMaterial() || !own->SharedMaterial()) return;
-  float alpha = from->SharedMaterial()->GetColor().a;
-  if (own->SharedMaterial()->GetColor().a == alpha) return;
-  Color c = own->GetMaterial()->GetColor();
+  MeshRenderer* own = Object().FindOwn<MeshRenderer>();
+  if (!from || !own || !from->CommonMaterial() || !own->CommonMaterial()) return;
+  float alpha = from->CommonMaterial()->GetColor().a;
+  if (own->CommonMaterial()->GetColor().a == alpha) return;
+  Color c = own->OwnMaterial()->GetColor();
   c.a = alpha;
-  own->GetMaterial()->SetColor(c);
+  own->OwnMaterial()->SetColor(c);
 }
 
 }  // namespace qt

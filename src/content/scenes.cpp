@@ -10,8 +10,8 @@
 #include "engine/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/flow/music.h"
 #include "game/flow/scene_change_template.h"
 #include "game/progress/stage.h"
@@ -54,20 +54,20 @@ void BuildTitle(Engine& engine, const GameContent& content) {
     Image& icon = MakeImage(engine, "Icon", c, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 200, 560},
                             {170, 170}, {1, 1, 1, 1});
     icon.sprite = BlockIconSprite(icons[i].mark, icons[i].color);
-    icon.raycastTarget = false;
+    icon.pointerTarget = false;
   }
   Text& shadow = MakeLabel(engine, "TitleShadow", c, "QUARTERTURN", 120, {0.1f, 0.2f, 0.45f, 0.25f});
-  shadow.Object().GetComponent<RectTransform>()->anchoredPosition = {6, 294};
+  shadow.Object().FindOwn<UiRect>()->anchoredPosition = {6, 294};
   Text& title = MakeLabel(engine, "Title", c, "QUARTERTURN", 120, kInk);
-  title.Object().GetComponent<RectTransform>()->anchoredPosition = {0, 300};
+  title.Object().FindOwn<UiRect>()->anchoredPosition = {0, 300};
   Text& tagline = MakeLabel(engine, "Tagline", c, "roll, join, unlock", 56, {0.25f, 0.35f, 0.55f, 1});
-  tagline.Object().GetComponent<RectTransform>()->anchoredPosition = {0, 170};
+  tagline.Object().FindOwn<UiRect>()->anchoredPosition = {0, 170};
   Button& start = MakeButton(engine, "StartButton", c, {0.5f, 0.5f}, {0, -400}, {560, 180},
                              "Start", kButton);
   auto& change = start.Object().AddComponent<SceneChangeTemplate>();
   change.JumpSceneName = "StageSelect";
   Ref<SceneChangeTemplate> changeRef = &change;
-  start.onClick.AddListener([changeRef] {
+  start.onClick.Add([changeRef] {
     if (changeRef) changeRef->Jump();
   });
 }
@@ -81,7 +81,7 @@ void BuildStageSelect(Engine& engine, const GameContent& content) {
       GradientSprite({0.97f, 0.98f, 1, 1}, {0.88f, 0.94f, 1, 1}, {0.70f, 0.84f, 1, 1});
   MakeLabel(engine, "Heading", c, "Choose a stage", 80, kInk)
       .Object()
-      .GetComponent<RectTransform>()
+      .FindOwn<UiRect>()
       ->anchoredPosition = {0, 850};
 
   // The store adopts the stage buttons below it, in order.
@@ -101,10 +101,10 @@ void BuildStageSelect(Engine& engine, const GameContent& content) {
       face->SetColor({1, 1, 1, 1});
     }
     Ref<Stage> stageRef = &button.Object().AddComponent<Stage>();
-    button.onClick.AddListener([stageRef] {
+    button.onClick.Add([stageRef] {
       if (stageRef) stageRef->OnClick();
     });
-    button.onClick.AddListener([storeRef] {
+    button.onClick.Add([storeRef] {
       if (storeRef) storeRef->GoScene(0);
     });
   }
@@ -120,7 +120,7 @@ void BuildRejectedStage(Engine& engine, const GameContent& content, const std::s
   Button& home = MakeButton(engine, "GoHomeButton", c, {0.5f, 0}, {0, 300}, {400, 160}, "Home",
                             kButton);
   Ref<SceneChangeTemplate> change = &home.Object().AddComponent<SceneChangeTemplate>();
-  home.onClick.AddListener([change] {
+  home.onClick.Add([change] {
     if (change) change->GoHome();
   });
 }

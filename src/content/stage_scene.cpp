@@ -4,27 +4,27 @@
 #include <cmath>
 #include <string>
 
+#include "content/flow_templates.h"
+#include "content/match_alpha.h"
+#include "content/palette.h"
+#include "content/sprite_painter.h"
+#include "content/ui_kit.h"
 #include "engine/camera.h"
 #include "engine/camera_gradient.h"
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
-#include "content/flow_templates.h"
-#include "content/match_alpha.h"
-#include "content/palette.h"
-#include "content/sprite_painter.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "content/ui_kit.h"
+#include "engine/ui/ui_rect.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
 #include "game/player/door.h"
 #include "game/player/player_move4.h"
-#include "game/progress/stage_and_mission_clear_manager.h"
 #include "game/progress/count.h"
 #include "game/progress/design_move.h"
+#include "game/progress/stage_and_mission_clear_manager.h"
 
 namespace qt {
 namespace {
@@ -47,7 +47,7 @@ const char* NameOf(puzzle::BlockKind kind) {
 }
 
 // A child that carries a block's look where it must not sit at the block's own centre or
-// scale (the block's transform is its cell). It has no Block and no collider.
+// scale (the block's transform is its cell). It has no Block and no hit box.
 SceneObject& AddLook(SceneObject& block, const char* name, MeshKind mesh, MaterialPtr material,
                      Vec3 position, Vec3 scale) {
   SceneObject& look = block.GetEngine().CreateObject(name, &block.GetTransform());
@@ -66,7 +66,7 @@ void Dress(SceneObject& o, const puzzle::StageBlock& b, const BoardMaterials& m,
            SceneObject* carrier) {
   auto restyle = [carrier](const MaterialPtr& material) {
     if (!carrier) return;
-    if (auto* renderer = carrier->GetComponent<MeshRenderer>()) renderer->SetSharedMaterial(material);
+    if (auto* renderer = carrier->FindOwn<MeshRenderer>()) renderer->SetCommonMaterial(material);
   };
   switch (b.kind) {
     case puzzle::BlockKind::Block: {
@@ -89,7 +89,7 @@ void Dress(SceneObject& o, const puzzle::StageBlock& b, const BoardMaterials& m,
     case puzzle::BlockKind::Ghost:
       // A pale shell over the carrying cube, fading with the cube's own material.
       if (carrier)
-        if (auto* cube = carrier->GetComponent<MeshRenderer>()) {
+        if (auto* cube = carrier->FindOwn<MeshRenderer>()) {
           SceneObject& shell = AddLook(o, "GhostShell", MeshKind::BevelCube, m.ghost, {}, {1.03f, 1.03f, 1.03f});
           shell.AddComponent<MatchAlpha>().source = cube;
         }
@@ -104,7 +104,7 @@ SceneObject& AddBlock(Engine& engine, Transform& parent, const puzzle::StageBloc
   o.AddComponent<Block>().blockType = b.kind;
   Dress(o, b, materials, carrier);
   if (b.kind == puzzle::BlockKind::Block || b.kind == puzzle::BlockKind::Union)
-    o.AddComponent<BoxCollider>();
+    o.AddComponent<HitBox>();
   return o;
 }
 
@@ -178,7 +178,7 @@ void BuildCamera(Engine& engine, const puzzle::Stage& stage, const WorldPalette&
   }
   Vec3 centre = (lo + hi) * 0.5f;
   SceneObject& o = engine.CreateObject("Main Camera");
-  o.SetTag("MainCamera");
+  o.SetTag(kViewCameraTag);
   Camera& camera = o.AddComponent<Camera>();
   const float fov = 38, pitch = 56;
   camera.SetFieldOfView(fov);
@@ -239,11 +239,11 @@ void BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameAssets&
     Image& panel = MakeImage(engine, card.name, parent, {0.5f, 1}, {card.x, -180}, {300, 220},
                              {1, 1, 1, 0.88f});
     panel.sprite = RoundedSprite({300, 220}, 60);
-    panel.raycastTarget = false;
+    panel.pointerTarget = false;
     Text& caption = MakeLabel(engine, "Caption", panel.GetTransform(), card.caption, 40,
                               {0.35f, 0.40f, 0.55f, 1});
-    caption.alignment = TextAlignment::LowerCenter;
-    caption.Object().GetComponent<RectTransform>()->anchoredPosition = {0, 14};
+    caption.alignment = TextAlignment::BottomCenter;
+    caption.Object().FindOwn<UiRect>()->anchoredPosition = {0, 14};
   }
   MakeCounter(engine, "YourMove", parent, {0.5f, 1}, {-220, -160}, assets.digits);
   count& par = MakeCounter(engine, "DesignMove", parent, {0.5f, 1}, {220, -160}, assets.digits);
@@ -261,7 +261,7 @@ void BuildStageScene(Engine& engine, const puzzle::Stage& stage, const GameAsset
                                                         : assets.materials;
   BuildCamera(engine, stage, PaletteOfWorld(world));
   SceneObject& board = BuildBoard(engine, stage, materials);
-  BuildPiece(engine, stage, assets, *board.GetComponent<BlockObserver>());
+  BuildPiece(engine, stage, assets, *board.FindOwn<BlockObserver>());
   BuildCounters(engine, stage, assets);
 }
 

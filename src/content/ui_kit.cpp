@@ -8,35 +8,35 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/progress/count.h"
 
 namespace qt {
 
 SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder, Transform* parent) {
   SceneObject& o = engine.CreateObject(name, parent);
-  o.AddComponent<RectTransform>();
+  o.AddComponent<UiRect>();
   o.AddComponent<Canvas>().sortOrder = sortOrder;
   auto& scaler = o.AddComponent<CanvasScaler>();
   scaler.referenceResolution = {1080, 1920};
-  scaler.matchWidthOrHeight = 0.5f;
+  scaler.matchValue = 0.5f;
   return o;
 }
 
-RectTransform& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size) {
-  auto& r = object.AddComponent<RectTransform>();
+UiRect& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size) {
+  auto& r = object.AddComponent<UiRect>();
   r.anchorMin = r.anchorMax = anchor;
   r.anchoredPosition = offset;
-  r.sizeDelta = size;
+  r.sizeOffset = size;
   return r;
 }
 
-RectTransform& MakeFill(SceneObject& object) {
-  auto& r = object.AddComponent<RectTransform>();
+UiRect& MakeFill(SceneObject& object) {
+  auto& r = object.AddComponent<UiRect>();
   r.anchorMin = {0, 0};
   r.anchorMax = {1, 1};
-  r.sizeDelta = {0, 0};
+  r.sizeOffset = {0, 0};
   return r;
 }
 
@@ -62,7 +62,7 @@ Text& MakeLabel(Engine& engine, const std::string& name, Transform& parent, cons
   Text& label = o.AddComponent<Text>();
   label.text = text;
   label.fontSize = fontSize;
-  label.alignment = TextAlignment::MiddleCenter;
+  label.alignment = TextAlignment::Center;
   label.SetColor(color);
   return label;
 }

@@ -13,7 +13,7 @@ namespace qt {
 class Button;
 class Engine;
 class Image;
-class RectTransform;
+class UiRect;
 class SceneObject;
 class Text;
 class Transform;
@@ -23,9 +23,9 @@ class count;
 SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder,
                         Transform* parent = nullptr);
 // A rectangle anchored at `anchor` (0..1 of the parent), centred there plus `offset`.
-RectTransform& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size);
+UiRect& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size);
 // A rectangle filling its parent.
-RectTransform& MakeFill(SceneObject& object);
+UiRect& MakeFill(SceneObject& object);
 Image& MakeImage(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor,
                  Vec2 offset, Vec2 size, Color color);
 // An image filling the whole canvas, whatever the screen's shape.

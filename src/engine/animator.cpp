@@ -42,8 +42,8 @@ uint32_t Animator::ChangeCount(std::string_view name) const {
   return p ? p->changes : 0;
 }
 
-void Animator::Update() {
-  float dt = Object().GetEngine().GetTime().deltaTime * speed_;
+void Animator::OnFrame() {
+  float dt = Object().GetEngine().GetTime().gameDelta * speed_;
   for (Parameter& p : parameters_) p.sinceChange += dt;
 }
 

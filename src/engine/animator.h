@@ -39,7 +39,7 @@ class Animator final : public ComponentOf<Animator> {
   void SetSpeed(float speed) { speed_ = speed; }
 
  protected:
-  void Update() override;
+  void OnFrame() override;
 
  private:
   const Parameter* FindParameter(std::string_view name) const;

@@ -1,7 +1,7 @@
 // Audio clips, the mixer that platforms implement, and the voices it plays.
 //
 // Time: audio runs on real time. Once per frame, at the end of Engine::Frame, the engine calls
-// AudioMixer::Tick with the frame's unscaled duration. The base mixer (and NullMixer) advances
+// AudioMixer::Tick with the frame's real duration. The base mixer (and NullMixer) advances
 // every playing voice by that much and discards the sound; a platform mixer overrides Tick to
 // render the same span with Mix and hand the samples to its device. Playback positions, and
 // so AudioSource::IsPlaying, therefore follow the frame clock on every platform alike.

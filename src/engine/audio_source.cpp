@@ -34,7 +34,7 @@ void AudioSource::SetVolume(float volume) {
   volume_ = volume;
   AudioMixer& mixer = Mixer();
   mixer.SetVolume(voice_, volume);
-  for (const OneShot& s : oneShots_) mixer.SetVolume(s.id, volume * s.volumeScale);
+  for (const ExtraSound& s : extras_) mixer.SetVolume(s.id, volume * s.volumeScale);
 }
 
 void AudioSource::Play() {
@@ -54,25 +54,25 @@ void AudioSource::Stop() {
 
 void AudioSource::Pause() {
   AudioMixer& mixer = Mixer();
-  PruneOneShots();
+  PruneExtras();
   if (mixer.Exists(voice_)) {
     mixer.SetPaused(voice_, true);
     paused_ = true;
   }
-  for (const OneShot& s : oneShots_) mixer.SetPaused(s.id, true);
+  for (const ExtraSound& s : extras_) mixer.SetPaused(s.id, true);
 }
 
-void AudioSource::UnPause() {
+void AudioSource::Resume() {
   AudioMixer& mixer = Mixer();
   mixer.SetPaused(voice_, false);
   paused_ = false;
-  for (const OneShot& s : oneShots_) mixer.SetPaused(s.id, false);
+  for (const ExtraSound& s : extras_) mixer.SetPaused(s.id, false);
 }
 
-void AudioSource::PlayOneShot(AudioClipPtr clip, float volumeScale) {
-  PruneOneShots();
+void AudioSource::PlayAlongside(AudioClipPtr clip, float volumeScale) {
+  PruneExtras();
   VoiceId id = Mixer().Start(std::move(clip), 0, false, volume_ * volumeScale);
-  if (id != kNoVoice) oneShots_.push_back({id, volumeScale});
+  if (id != kNoVoice) extras_.push_back({id, volumeScale});
 }
 
 bool AudioSource::IsPlaying() const {
@@ -99,15 +99,15 @@ void AudioSource::SetTime(double seconds) {
 int AudioSource::VoiceCount() const {
   AudioMixer& mixer = Mixer();
   int count = mixer.Exists(voice_) ? 1 : 0;
-  for (const OneShot& s : oneShots_) count += mixer.Exists(s.id) ? 1 : 0;
+  for (const ExtraSound& s : extras_) count += mixer.Exists(s.id) ? 1 : 0;
   return count;
 }
 
-void AudioSource::PruneOneShots() {
+void AudioSource::PruneExtras() {
   AudioMixer& mixer = Mixer();
-  oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(),
-                                 [&](const OneShot& s) { return !mixer.Exists(s.id); }),
-                  oneShots_.end());
+  extras_.erase(std::remove_if(extras_.begin(), extras_.end(),
+                                 [&](const ExtraSound& s) { return !mixer.Exists(s.id); }),
+                  extras_.end());
 }
 
 void AudioSource::StopAll() {
@@ -115,15 +115,15 @@ void AudioSource::StopAll() {
   mixer.Stop(voice_);
   voice_ = kNoVoice;
   paused_ = false;
-  for (const OneShot& s : oneShots_) mixer.Stop(s.id);
-  oneShots_.clear();
+  for (const ExtraSound& s : extras_) mixer.Stop(s.id);
+  extras_.clear();
 }
 
 void AudioSource::OnEnable() {
   if (playOnCreate_ && clip_) Play();
 }
 
-// A disabled or destroyed source falls silent, one-shots included.
+// A disabled or destroyed source falls silent, extra sounds included.
 void AudioSource::OnDisable() { StopAll(); }
 
 void AudioSource::OnDestroy() { StopAll(); }

@@ -31,12 +31,12 @@ class AudioSource final : public ComponentOf<AudioSource> {
   // clip already playing restarts.
   void Play();
   void Stop();
-  // Pause and UnPause hold and resume the clip and the one-shots still sounding.
+  // Pause and Resume hold and resume the clip and the extra sounds still sounding.
   void Pause();
-  void UnPause();
-  // Plays `clip` once, alongside the source's own sound and any other one-shot, at
-  // `volumeScale` times the source's volume. Stop leaves one-shots to finish.
-  void PlayOneShot(AudioClipPtr clip, float volumeScale = 1);
+  void Resume();
+  // Plays `clip` once, alongside the source's own sound and any other extra sound, at
+  // `volumeScale` times the source's volume. Stop leaves extra sounds to finish.
+  void PlayAlongside(AudioClipPtr clip, float volumeScale = 1);
 
   // The source's own clip is sounding (not paused, not played through).
   bool IsPlaying() const;
@@ -44,7 +44,7 @@ class AudioSource final : public ComponentOf<AudioSource> {
   // Seconds into the clip.
   double Time() const;
   void SetTime(double seconds);
-  // Voices of this source still there: its own sound and its one-shots.
+  // Voices of this source still there: its own sound and its extra sounds.
   int VoiceCount() const;
 
  protected:
@@ -55,7 +55,7 @@ class AudioSource final : public ComponentOf<AudioSource> {
  private:
   AudioMixer& Mixer() const;
   void StopAll();
-  void PruneOneShots();
+  void PruneExtras();
 
   AudioClipPtr clip_;
   bool loop_ = false;
@@ -64,11 +64,11 @@ class AudioSource final : public ComponentOf<AudioSource> {
   double startTime_ = 0;  // where the next Play starts, set by SetTime while stopped
   VoiceId voice_ = kNoVoice;
   bool paused_ = false;
-  struct OneShot {
+  struct ExtraSound {
     VoiceId id = kNoVoice;
     float volumeScale = 1;
   };
-  std::vector<OneShot> oneShots_;
+  std::vector<ExtraSound> extras_;
 };
 
 }  // namespace qt

@@ -11,8 +11,8 @@ Camera* Camera::Main() {
   if (!Engine::HasCurrent()) return nullptr;
   Camera* found = nullptr;
   Engine::Current().VisitLoaded([&found](SceneObject& o) {
-    if (o.Tag() == "MainCamera" && !o.IsDestroying())
-      if (Camera* c = o.GetComponent<Camera>(); c && c->IsActiveAndEnabled()) found = c;
+    if (o.Tag() == kViewCameraTag && !o.IsDestroying())
+      if (Camera* c = o.FindOwn<Camera>(); c && c->IsLive()) found = c;
     return found == nullptr;
   });
   return found;
@@ -34,7 +34,7 @@ Mat4 Camera::ProjectionMatrix() const {
   return Mat4::Perspective(fieldOfView_, Aspect(), nearClip_, farClip_);
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+Vec3 Camera::WorldToScreen(Vec3 world) const {
   const Transform& t = GetTransform();
   Vec3 local = t.Rotation().Inverse() * (world - t.Position());
   float depth = local.z;
@@ -55,13 +55,13 @@ Vec3 Camera::CameraSpaceDirection(Vec2 screen) const {
   return {ndcX * tanHalf * Aspect(), ndcY * tanHalf, 1};
 }
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+Vec3 Camera::ScreenToWorld(Vec3 screen) const {
   const Transform& t = GetTransform();
   Vec3 local = CameraSpaceDirection({screen.x, screen.y}) * screen.z;
   return t.Position() + t.Rotation() * local;
 }
 
-Ray Camera::ScreenPointToRay(Vec2 screen) const {
+Ray Camera::RayThroughScreen(Vec2 screen) const {
   const Transform& t = GetTransform();
   Vec3 local = CameraSpaceDirection(screen);
   Vec3 origin = t.Position() + t.Rotation() * (local * nearClip_);

@@ -7,9 +7,12 @@
 
 namespace qt {
 
+// The tag that marks the camera the game is seen through.
+inline constexpr const char* kViewCameraTag = "ViewCamera";
+
 class Camera final : public ComponentOf<Camera> {
  public:
-  // The first active, enabled camera tagged "MainCamera" in the loaded scenes, in hierarchy
+  // The first active, enabled camera tagged kViewCameraTag in the loaded scenes, in hierarchy
   // order; null when there is none.
   static Camera* Main();
 
@@ -35,11 +38,11 @@ class Camera final : public ComponentOf<Camera> {
 
   // Screen pixels (origin bottom-left, y up) with z = distance in front of the camera along
   // its forward axis. A point behind the camera has a negative z.
-  Vec3 WorldToScreenPoint(Vec3 world) const;
+  Vec3 WorldToScreen(Vec3 world) const;
   // The inverse: screen pixels and a distance in front of the camera to a world point.
-  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  Vec3 ScreenToWorld(Vec3 screen) const;
   // The ray from the near plane through a screen point, with a unit direction.
-  Ray ScreenPointToRay(Vec2 screen) const;
+  Ray RayThroughScreen(Vec2 screen) const;
 
  private:
   // The direction, in camera space, through a screen point, with z = 1.

@@ -39,7 +39,7 @@ void CollectDebugDraw(Engine& engine) {
   // Collected first: a drawing hook has no business changing the hierarchy, but the walk
   // should not depend on that.
   for (Component* c : components)
-    if (c->IsActiveAndEnabled() && !c->Object().IsDestroying()) c->OnDebugDraw(draw);
+    if (c->IsLive() && !c->Object().IsDestroying()) c->OnDebugDraw(draw);
   draw.End();
 }
 

@@ -58,7 +58,7 @@ class Engine::Remap final : public detail::RemapTable {
 
 Engine::Engine()
     : active_(std::make_unique<Scene>()),
-      survivors_(std::make_unique<Scene>(Scene{"DontDestroyOnLoad", -1, {}})),
+      survivors_(std::make_unique<Scene>(Scene{"Survivors", -1, {}})),
       templates_(std::make_unique<Scene>(Scene{"Templates", -1, {}})),
       steps_(time_),
       tweens_(std::make_unique<TweenSystem>(time_)),
@@ -90,20 +90,20 @@ void Engine::SetPrefs(std::unique_ptr<PrefStore> store) { prefs_ = std::move(sto
 
 // --- Frame -----------------------------------------------------------------------------------
 
-void Engine::Frame(float unscaledDelta) {
+void Engine::Frame(float realSeconds) {
   inFrame_ = true;
-  time_.Advance(unscaledDelta);
+  time_.Advance(realSeconds);
   input_.Sample();
   ui_->Route(*this);
   RunStarts();
-  RunUpdates();
+  RunFrameSteps();
   tweens_->Update();
   steps_.Resume();
   RunAfterFrames();
   CarryOutDestroys();
   CarryOutLoad();
   // Audio follows real time; sources destroyed or unloaded this frame are silent already.
-  audio_->Tick(unscaledDelta);
+  audio_->Tick(realSeconds);
   prefs_->EndFrame();
   inFrame_ = false;
 }
@@ -114,7 +114,7 @@ void Engine::RunStarts() {
     Component* c = ref.Get();
     if (!c) continue;
     c->startQueued_ = false;
-    if (c->started_ || c->object_->destroying_ || !c->IsActiveAndEnabled()) continue;
+    if (c->started_ || c->object_->destroying_ || !c->IsLive()) continue;
     c->started_ = true;
     c->Start();
   }
@@ -133,13 +133,13 @@ void Engine::RebuildOrder() {
   orderDirty_ = false;
 }
 
-void Engine::RunUpdates() {
+void Engine::RunFrameSteps() {
   if (orderDirty_) RebuildOrder();
   // Components added during the walk are not in order_ and join the next walk; destruction is
   // deferred to the end of the frame, so every pointer stays valid throughout.
   for (size_t i = 0, n = order_.size(); i < n; ++i) {
     Component* c = order_[i];
-    if (c->started_ && !c->object_->destroying_ && c->IsActiveAndEnabled()) c->Update();
+    if (c->started_ && !c->object_->destroying_ && c->IsLive()) c->OnFrame();
   }
 }
 
@@ -147,7 +147,7 @@ void Engine::RunAfterFrames() {
   if (orderDirty_) RebuildOrder();
   for (size_t i = 0, n = order_.size(); i < n; ++i) {
     Component* c = order_[i];
-    if (c->started_ && !c->object_->destroying_ && c->IsActiveAndEnabled()) c->AfterFrame();
+    if (c->started_ && !c->object_->destroying_ && c->IsLive()) c->AfterFrame();
   }
 }
 
@@ -172,8 +172,7 @@ int Engine::SceneIndex(std::string_view name) const {
 void Engine::LoadScene(std::string_view name) {
   int index = SceneIndex(name);
   if (index < 0) {
-    LogError("Scene '" + std::string(name) +
-             "' couldn't be loaded because it is not in the scene list");
+    LogError("No scene named \"" + std::string(name) + "\" is registered; nothing loaded");
     return;
   }
   pendingLoad_ = index;
@@ -181,8 +180,8 @@ void Engine::LoadScene(std::string_view name) {
 
 void Engine::LoadScene(int index) {
   if (index < 0 || index >= SceneCount()) {
-    LogError("Scene with index " + std::to_string(index) +
-             " couldn't be loaded because it is not in the scene list");
+    LogError("No scene at list index " + std::to_string(index) + " (" +
+             std::to_string(SceneCount()) + " registered); nothing loaded");
     return;
   }
   pendingLoad_ = index;
@@ -214,7 +213,7 @@ void Engine::UnloadActive() {
 void Engine::BuildScene(int index) {
   const SceneEntry& entry = sceneList_[static_cast<size_t>(index)];
   active_->name = entry.name;
-  active_->buildIndex = index;
+  active_->listIndex = index;
   ++building_;
   entry.build(*this);
   --building_;
@@ -285,7 +284,7 @@ void Engine::CopyTree(const SceneObject& from, SceneObject* parent, Scene* scene
                       std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs) {
   SceneObject& to = NewObject(from.name_, parent, scene, false);
   to.tag_ = from.tag_;
-  to.activeSelf_ = from.activeSelf_;
+  to.activeFlag_ = from.activeFlag_;
   Transform& t = *to.transform_;
   t.SetLocalPosition(from.transform_->LocalPosition());
   t.SetLocalRotation(from.transform_->LocalRotation());
@@ -294,7 +293,7 @@ void Engine::CopyTree(const SceneObject& from, SceneObject* parent, Scene* scene
   for (SceneObject* child : from.children_) CopyTree(*child, &to, scene, pairs);
 }
 
-SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent) {
+SceneObject& Engine::CreateCopy(const SceneObject& original, Transform* parent) {
   ++building_;
   std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
   SceneObject* parentObject = parent ? &parent->Object() : nullptr;
@@ -334,11 +333,11 @@ SceneObject& Engine::Instantiate(const SceneObject& original, Transform* parent)
   return root;
 }
 
-SceneObject& Engine::Instantiate(const SceneObject& original, Vec3 position, Quat rotation,
-                                 Transform* parent) {
+SceneObject& Engine::CreateCopy(const SceneObject& original, Vec3 position, Quat rotation,
+                                Transform* parent) {
   // Place the copy before its creation steps run, so that they see where it stands.
   ++building_;
-  SceneObject& copy = Instantiate(original, parent);
+  SceneObject& copy = CreateCopy(original, parent);
   copy.GetTransform().SetPosition(position);
   copy.GetTransform().SetRotation(rotation);
   --building_;
@@ -436,14 +435,14 @@ bool Engine::VisitTree(SceneObject& object, const std::function<bool(SceneObject
 void Engine::ComponentAttached(Component& component) {
   MarkOrderDirty();
   SceneObject& o = *component.object_;
-  if (building_ > 0 || o.isTemplate_ || !o.ActiveInHierarchy()) return;
+  if (building_ > 0 || o.isTemplate_ || !o.ActiveInTree()) return;
   AwakenComponent(component);
 }
 
 void Engine::Awaken(SceneObject& root) {
   VisitTree(root, [this](SceneObject& o) {
-    if (o.isTemplate_ || o.destroying_ || !o.activeSelf_) return true;
-    if (!o.ActiveInHierarchy()) return true;
+    if (o.isTemplate_ || o.destroying_ || !o.activeFlag_) return true;
+    if (!o.ActiveInTree()) return true;
     for (size_t i = 0; i < o.components_.size() && !o.destroying_; ++i)
       AwakenComponent(*o.components_[i]);
     return true;
@@ -460,7 +459,7 @@ void Engine::AwakenComponent(Component& c) {
     if (!wasDestroying) c.skipDestroyStep_ = true;
     return;
   }
-  if (c.enabled_ && o.ActiveInHierarchy()) {
+  if (c.enabled_ && o.ActiveInTree()) {
     c.enableSent_ = true;
     c.OnEnable();
     QueueStart(c);
@@ -472,7 +471,7 @@ void Engine::ActivationChanged(SceneObject& root, bool nowActive) {
   if (nowActive) {
     Awaken(root);  // components that never had their creation step get it now
     VisitTree(root, [this](SceneObject& o) {
-      if (!o.ActiveInHierarchy() || o.destroying_) return true;
+      if (!o.ActiveInTree() || o.destroying_) return true;
       for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
         if (c.created_ && c.enabled_ && !c.enableSent_) {
@@ -499,8 +498,7 @@ void Engine::ActivationChanged(SceneObject& root, bool nowActive) {
 
 void Engine::ComponentEnabledChanged(Component& c) {
   SceneObject& o = *c.object_;
-  if (building_ > 0 || o.isTemplate_ || !c.created_ || o.destroying_ || !o.ActiveInHierarchy())
-    return;
+  if (building_ > 0 || o.isTemplate_ || !c.created_ || o.destroying_ || !o.ActiveInTree()) return;
   if (c.enabled_ && !c.enableSent_) {
     c.enableSent_ = true;
     c.OnEnable();
@@ -528,24 +526,24 @@ void Engine::VisitLoaded(const std::function<bool(SceneObject&)>& visit) const {
 SceneObject* Engine::Find(std::string_view name) const {
   SceneObject* found = nullptr;
   VisitLoaded([&](SceneObject& o) {
-    if (!o.destroying_ && o.name_ == name && o.ActiveInHierarchy()) found = &o;
+    if (!o.destroying_ && o.name_ == name && o.ActiveInTree()) found = &o;
     return found == nullptr;
   });
   return found;
 }
 
-SceneObject* Engine::FindWithTag(std::string_view tag) const {
+SceneObject* Engine::FindTagged(std::string_view tag) const {
   SceneObject* found = nullptr;
   VisitLoaded([&](SceneObject& o) {
-    if (!o.destroying_ && o.tag_ == tag && o.ActiveInHierarchy()) found = &o;
+    if (!o.destroying_ && o.tag_ == tag && o.ActiveInTree()) found = &o;
     return found == nullptr;
   });
   return found;
 }
 
-void Engine::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+void Engine::FindAllTagged(std::string_view tag, std::vector<SceneObject*>& out) const {
   VisitLoaded([&](SceneObject& o) {
-    if (!o.destroying_ && o.tag_ == tag && o.ActiveInHierarchy()) out.push_back(&o);
+    if (!o.destroying_ && o.tag_ == tag && o.ActiveInTree()) out.push_back(&o);
     return true;
   });
 }

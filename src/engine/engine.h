@@ -22,7 +22,7 @@ class DebugDraw;
 
 struct Scene {
   std::string name;
-  int buildIndex = -1;
+  int listIndex = -1;
   std::vector<SceneObject*> roots;
 };
 
@@ -40,8 +40,8 @@ class Engine {
   static bool HasCurrent();
 
   // --- Frame -------------------------------------------------------------------------------
-  // Runs one frame of `unscaledDelta` seconds (see docs/lifecycle.md for the order of phases).
-  void Frame(float unscaledDelta);
+  // Runs one frame of `realSeconds` seconds (see docs/lifecycle.md for the order of phases).
+  void Frame(float realSeconds);
   bool InFrame() const { return inFrame_; }
 
   Time& GetTime() { return time_; }
@@ -78,9 +78,9 @@ class Engine {
   SceneObject& CreateTemplate(std::string name);
   // Copies a template (or any object) with its components' field values. Handles that point
   // inside the original are redirected to the copy; the others are kept.
-  SceneObject& Instantiate(const SceneObject& original, Transform* parent = nullptr);
-  SceneObject& Instantiate(const SceneObject& original, Vec3 position, Quat rotation,
-                           Transform* parent = nullptr);
+  SceneObject& CreateCopy(const SceneObject& original, Transform* parent = nullptr);
+  SceneObject& CreateCopy(const SceneObject& original, Vec3 position, Quat rotation,
+                          Transform* parent = nullptr);
   // Queues the object and its descendants for destruction at the end of the frame.
   void Destroy(SceneObject& object);
   // Keeps the object's root alive across scene loads.
@@ -89,13 +89,13 @@ class Engine {
   // --- Finds (active objects of the loaded scenes, in hierarchy order) ----------------------
   // An object whose destruction is pending is never found.
   SceneObject* Find(std::string_view name) const;
-  SceneObject* FindWithTag(std::string_view tag) const;
-  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
+  SceneObject* FindTagged(std::string_view tag) const;
+  void FindAllTagged(std::string_view tag, std::vector<SceneObject*>& out) const;
   template <class T>
   T* FindComponent() const {
     T* found = nullptr;
     VisitLoaded([&](SceneObject& o) {
-      if (!found && !o.IsDestroying() && o.ActiveInHierarchy()) found = o.GetComponent<T>();
+      if (!found && !o.IsDestroying() && o.ActiveInTree()) found = o.FindOwn<T>();
       return found == nullptr;
     });
     return found;
@@ -103,7 +103,7 @@ class Engine {
   template <class T>
   void FindComponents(std::vector<T*>& out, bool includeInactive = false) const {
     VisitLoaded([&](SceneObject& o) {
-      if (!o.IsDestroying() && (includeInactive || o.ActiveInHierarchy()))
+      if (!o.IsDestroying() && (includeInactive || o.ActiveInTree()))
         for (const auto& c : o.Components())
           if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
       return true;
@@ -137,7 +137,7 @@ class Engine {
 
   SceneObject& NewObject(std::string name, SceneObject* parent, Scene* scene, bool isTemplate);
   detail::SlotId TakeComponentSlot();
-  // Gives the component its slot (a new one, unless Instantiate reserved it already).
+  // Gives the component its slot (a new one, unless CreateCopy reserved it already).
   void RegisterComponent(Component& component);
   void ReleaseObject(SceneObject& object);
   void CopyTree(const SceneObject& from, SceneObject* parent, Scene* scene,
@@ -152,7 +152,7 @@ class Engine {
   void ComponentEnabledChanged(Component& component);
   void QueueStart(Component& component);
   void RunStarts();
-  void RunUpdates();
+  void RunFrameSteps();
   void RunAfterFrames();
   void RebuildOrder();
   void CarryOutDestroys();

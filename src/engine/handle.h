@@ -19,7 +19,7 @@ struct SlotId {
 };
 
 // While a template is being copied, handles copied with it are redirected to the copy. The
-// table is installed by Engine::Instantiate for the duration of the copy only.
+// table is installed by Engine::CreateCopy for the duration of the copy only.
 struct RemapTable {
   virtual ~RemapTable() = default;
   virtual SlotId MapObject(SlotId id) const = 0;

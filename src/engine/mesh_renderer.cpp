@@ -5,26 +5,26 @@ namespace qt {
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
     : ComponentOf<MeshRenderer>(other),
       mesh_(other.mesh_),
-      sharedMaterial_(other.sharedMaterial_),
+      commonMaterial_(other.commonMaterial_),
       castShadows_(other.castShadows_),
       receiveShadows_(other.receiveShadows_) {}
 
-void MeshRenderer::SetSharedMaterial(MaterialPtr material) {
-  sharedMaterial_ = std::move(material);
+void MeshRenderer::SetCommonMaterial(MaterialPtr material) {
+  commonMaterial_ = std::move(material);
   ownsMaterial_ = false;
 }
 
-const MaterialPtr& MeshRenderer::GetMaterial() {
-  if (sharedMaterial_ && !ownsMaterial_) {
-    sharedMaterial_ = std::make_shared<Material>(*sharedMaterial_);
+const MaterialPtr& MeshRenderer::OwnMaterial() {
+  if (commonMaterial_ && !ownsMaterial_) {
+    commonMaterial_ = std::make_shared<Material>(*commonMaterial_);
     ownsMaterial_ = true;
   }
-  return sharedMaterial_;
+  return commonMaterial_;
 }
 
-void MeshRenderer::SetMaterial(MaterialPtr material) {
-  sharedMaterial_ = std::move(material);
-  ownsMaterial_ = sharedMaterial_ != nullptr;
+void MeshRenderer::SetOwnMaterial(MaterialPtr material) {
+  commonMaterial_ = std::move(material);
+  ownsMaterial_ = commonMaterial_ != nullptr;
 }
 
 }  // namespace qt

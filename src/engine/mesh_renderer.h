@@ -16,7 +16,7 @@ class MeshRenderer final : public ComponentOf<MeshRenderer> {
  public:
   MeshRenderer() = default;
   explicit MeshRenderer(MeshKind mesh, MaterialPtr material = nullptr)
-      : mesh_(mesh), sharedMaterial_(std::move(material)) {}
+      : mesh_(mesh), commonMaterial_(std::move(material)) {}
   // A copy shares the original's material until it asks for its own.
   MeshRenderer(const MeshRenderer& other);
 
@@ -24,12 +24,12 @@ class MeshRenderer final : public ComponentOf<MeshRenderer> {
   void SetMesh(MeshKind mesh) { mesh_ = mesh; }
 
   // The material as set, possibly shared with other renderers: changing it changes them all.
-  const MaterialPtr& SharedMaterial() const { return sharedMaterial_; }
-  void SetSharedMaterial(MaterialPtr material);
+  const MaterialPtr& CommonMaterial() const { return commonMaterial_; }
+  void SetCommonMaterial(MaterialPtr material);
   // This renderer's own material: the first call replaces a shared material by a private copy,
   // so that changing its colour affects this renderer only. Null when no material is set.
-  const MaterialPtr& GetMaterial();
-  void SetMaterial(MaterialPtr material);
+  const MaterialPtr& OwnMaterial();
+  void SetOwnMaterial(MaterialPtr material);
 
   bool CastShadows() const { return castShadows_; }
   void SetCastShadows(bool cast) { castShadows_ = cast; }
@@ -38,7 +38,7 @@ class MeshRenderer final : public ComponentOf<MeshRenderer> {
 
  private:
   MeshKind mesh_ = MeshKind::Cube;
-  MaterialPtr sharedMaterial_;
+  MaterialPtr commonMaterial_;
   bool ownsMaterial_ = false;
   bool castShadows_ = true;
   bool receiveShadows_ = true;

@@ -18,23 +18,23 @@ void Component::SetEnabled(bool enabled) {
   if (object_) object_->GetEngine().ComponentEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && object_->ActiveInHierarchy(); }
+bool Component::IsLive() const { return enabled_ && object_->ActiveInTree(); }
 
 // --- SceneObject -----------------------------------------------------------------------------
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::ActiveInHierarchy() const {
+bool SceneObject::ActiveInTree() const {
   for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
+    if (!o->activeFlag_) return false;
   return true;
 }
 
 void SceneObject::SetActive(bool active) {
-  if (activeSelf_ == active) return;
-  bool wasActive = ActiveInHierarchy();
-  activeSelf_ = active;
-  if (wasActive != ActiveInHierarchy()) engine_->ActivationChanged(*this, !wasActive);
+  if (activeFlag_ == active) return;
+  bool wasActive = ActiveInTree();
+  activeFlag_ = active;
+  if (wasActive != ActiveInTree()) engine_->ActivationChanged(*this, !wasActive);
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
@@ -52,15 +52,15 @@ Transform* Transform::Parent() const {
   return p ? &p->GetTransform() : nullptr;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
+Vec3 Transform::PointToWorld(Vec3 local) const {
   Vec3 p = localPosition_ + localRotation_ * Scale(localScale_, local);
   Transform* parent = Parent();
-  return parent ? parent->TransformPoint(p) : p;
+  return parent ? parent->PointToWorld(p) : p;
 }
 
-Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+Vec3 Transform::PointToLocal(Vec3 world) const {
   Transform* parent = Parent();
-  Vec3 p = parent ? parent->InverseTransformPoint(world) : world;
+  Vec3 p = parent ? parent->PointToLocal(world) : world;
   p = localRotation_.Inverse() * (p - localPosition_);
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {safeDiv(p.x, localScale_.x), safeDiv(p.y, localScale_.y), safeDiv(p.z, localScale_.z)};
@@ -68,12 +68,12 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 
 Vec3 Transform::Position() const {
   Transform* parent = Parent();
-  return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+  return parent ? parent->PointToWorld(localPosition_) : localPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {
   Transform* parent = Parent();
-  localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+  localPosition_ = parent ? parent->PointToLocal(world) : world;
 }
 
 Quat Transform::Rotation() const {
@@ -86,9 +86,9 @@ void Transform::SetRotation(Quat world) {
   localRotation_ = (parent ? parent->Rotation().Inverse() * world : world).Normalized();
 }
 
-Vec3 Transform::LossyScale() const {
+Vec3 Transform::WorldScale() const {
   Transform* parent = Parent();
-  return parent ? Scale(parent->LossyScale(), localScale_) : localScale_;
+  return parent ? Scale(parent->WorldScale(), localScale_) : localScale_;
 }
 
 Mat4 Transform::LocalToWorld() const {
@@ -129,7 +129,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   Vec3 worldPos = Position();
   Quat worldRot = Rotation();
-  Vec3 worldScale = LossyScale();
+  Vec3 worldScale = WorldScale();
 
   SceneObject& self = Object();
   Engine& engine = self.GetEngine();
@@ -149,7 +149,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (keepWorld) {
     SetPosition(worldPos);
     SetRotation(worldRot);
-    Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
+    Vec3 ps = parent ? parent->WorldScale() : Vec3::One();
     auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
     localScale_ = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
                    safeDiv(worldScale.z, ps.z)};

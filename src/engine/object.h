@@ -11,6 +11,9 @@
 
 namespace qt {
 
+// The tag of an object that has been given none.
+inline constexpr const char* kNoTag = "";
+
 class Engine;
 class SceneObject;
 class Transform;
@@ -35,7 +38,7 @@ class Component {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  bool IsActiveAndEnabled() const;
+  bool IsLive() const;
 
   // Copies this component, field values included. Implemented by ComponentOf.
   virtual std::unique_ptr<Component> Clone() const = 0;
@@ -52,7 +55,7 @@ class Component {
   // Scene-start step: once, before the first per-frame step.
   virtual void Start() {}
   // Per-frame step.
-  virtual void Update() {}
+  virtual void OnFrame() {}
   // After-frame step: after every per-frame step, tween and step sequence of the frame.
   virtual void AfterFrame() {}
   // Destruction step.
@@ -99,15 +102,15 @@ class Transform final : public ComponentOf<Transform> {
   void SetRotation(Quat world);
   Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
-  Vec3 LossyScale() const;
+  Vec3 WorldScale() const;
 
   Vec3 Right() const { return Rotation() * Vec3::Right(); }
   Vec3 Up() const { return Rotation() * Vec3::Up(); }
   Vec3 Forward() const { return Rotation() * Vec3::Forward(); }
 
-  Vec3 TransformPoint(Vec3 local) const;
-  Vec3 InverseTransformPoint(Vec3 world) const;
-  Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
+  Vec3 PointToWorld(Vec3 local) const;
+  Vec3 PointToLocal(Vec3 world) const;
+  Vec3 DirectionToWorld(Vec3 local) const { return Rotation() * local; }
   Mat4 LocalToWorld() const;
 
   // Turns the transform so that its forward axis points at `target`.
@@ -142,8 +145,8 @@ class SceneObject {
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
 
-  bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  bool ActiveFlag() const { return activeFlag_; }
+  bool ActiveInTree() const;
   void SetActive(bool active);
 
   bool IsTemplate() const { return isTemplate_; }
@@ -165,36 +168,36 @@ class SceneObject {
   }
 
   template <class T>
-  T* GetComponent() const {
+  T* FindOwn() const {
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
   // This object first, then its descendants depth-first in child order.
   template <class T>
-  T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-    if (auto* t = GetComponent<T>()) return t;
+  T* FindBelow(bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInTree()) return nullptr;
+    if (auto* t = FindOwn<T>()) return t;
     for (SceneObject* child : children_)
-      if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+      if (auto* t = child->FindBelow<T>(includeInactive)) return t;
     return nullptr;
   }
   // This object first, then its ancestors upwards.
   template <class T>
-  T* GetComponentInParent() const {
+  T* FindAbove() const {
     for (const SceneObject* o = this; o; o = o->parent_)
-      if (auto* t = o->GetComponent<T>()) return t;
+      if (auto* t = o->FindOwn<T>()) return t;
     return nullptr;
   }
   template <class T>
-  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
-    if (!includeInactive && !ActiveInHierarchy()) return;
+  void CollectBelow(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInTree()) return;
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (SceneObject* child : children_) child->GetComponentsInChildren(out, includeInactive);
+    for (SceneObject* child : children_) child->CollectBelow(out, includeInactive);
   }
   template <class T>
-  void GetComponentsInParent(std::vector<T*>& out) const {
+  void CollectAbove(std::vector<T*>& out) const {
     for (const SceneObject* o = this; o; o = o->parent_)
       for (const auto& c : o->components_)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -210,8 +213,8 @@ class SceneObject {
   Engine* engine_ = nullptr;
   detail::SlotId id_;
   std::string name_;
-  std::string tag_ = "Untagged";
-  bool activeSelf_ = true;
+  std::string tag_ = kNoTag;
+  bool activeFlag_ = true;
   bool isTemplate_ = false;
   bool destroying_ = false;
   Scene* scene_ = nullptr;

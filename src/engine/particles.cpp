@@ -109,6 +109,6 @@ void ParticleEmitter::Simulate(float seconds) {
   }
 }
 
-void ParticleEmitter::Update() { Simulate(Object().GetEngine().GetTime().deltaTime); }
+void ParticleEmitter::OnFrame() { Simulate(Object().GetEngine().GetTime().gameDelta); }
 
 }  // namespace qt

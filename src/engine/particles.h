@@ -69,7 +69,7 @@ class ParticleEmitter final : public ComponentOf<ParticleEmitter> {
 
  protected:
   void OnCreate() override;
-  void Update() override;
+  void OnFrame() override;
 
  private:
   void Emit(int count);

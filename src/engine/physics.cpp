@@ -11,15 +11,14 @@
 
 namespace qt {
 
-bool BoxCollider::Intersect(const Ray& ray, float maxDistance, float& distance,
-                            Vec3& normal) const {
+bool HitBox::Intersect(const Ray& ray, float maxDistance, float& distance, Vec3& normal) const {
   const Transform& t = GetTransform();
-  Vec3 scale = t.LossyScale();
+  Vec3 scale = t.WorldScale();
   if (scale.x == 0 || scale.y == 0 || scale.z == 0) return false;
   // The map from world to the box's frame is affine, so a ray stays a ray with the same
   // parameter: a distance along the world ray is the parameter along the local one.
-  Vec3 o = t.InverseTransformPoint(ray.origin);
-  Vec3 d = t.InverseTransformPoint(ray.origin + ray.direction) - o;
+  Vec3 o = t.PointToLocal(ray.origin);
+  Vec3 d = t.PointToLocal(ray.origin + ray.direction) - o;
   Vec3 lo = center_ - size_ * 0.5f;
   Vec3 hi = center_ + size_ * 0.5f;
 
@@ -58,11 +57,11 @@ bool BoxCollider::Intersect(const Ray& ray, float maxDistance, float& distance,
   Vec3 n;
   (enterAxis == 0 ? n.x : enterAxis == 1 ? n.y : n.z) = enterSign;
   // Normals follow the inverse scale, so that a stretched box keeps its faces' normals.
-  normal = t.TransformDirection(Vec3{n.x / scale.x, n.y / scale.y, n.z / scale.z}).Normalized();
+  normal = t.DirectionToWorld(Vec3{n.x / scale.x, n.y / scale.y, n.z / scale.z}).Normalized();
   return true;
 }
 
-void BoxCollider::OnDebugDraw(DebugDraw& draw) {
+void HitBox::OnDebugDraw(DebugDraw& draw) {
   Mat4 previous = draw.GetMatrix();
   Color color = draw.GetColor();
   draw.SetMatrix(GetTransform().LocalToWorld());
@@ -72,29 +71,29 @@ void BoxCollider::OnDebugDraw(DebugDraw& draw) {
   draw.SetColor(color);
 }
 
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask) {
+bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, RayHit& hit, uint32_t layerMask) {
   Vec3 dir = direction.Normalized();
   if (dir == Vec3{} || maxDistance < 0 || !Engine::HasCurrent()) return false;
   Ray ray{origin, dir};
-  std::vector<BoxCollider*> colliders;
-  Engine::Current().FindComponents(colliders);
+  std::vector<HitBox*> boxes;
+  Engine::Current().FindComponents(boxes);
   bool found = false;
   float best = maxDistance;
-  for (BoxCollider* c : colliders) {
-    if (!c->IsActiveAndEnabled() || c->Object().IsDestroying()) continue;
+  for (HitBox* c : boxes) {
+    if (!c->IsLive() || c->Object().IsDestroying()) continue;
     int layer = c->Layer();
     if (layer < 0 || layer > 31 || !(layerMask & (1u << layer))) continue;
     float distance;
     Vec3 normal;
     if (!c->Intersect(ray, best, distance, normal)) continue;
-    // Strictly nearer only: on a tie the earlier collider in hierarchy order keeps the hit.
+    // Strictly nearer only: on a tie the earlier box in hierarchy order keeps the hit.
     if (found && distance >= best) continue;
     found = true;
     best = distance;
     hit.point = ray.GetPoint(distance);
     hit.normal = normal;
     hit.distance = distance;
-    hit.collider = c;
+    hit.box = c;
   }
   return found;
 }

@@ -1,4 +1,4 @@
-// Box colliders and ray casts against them. There is no simulation of bodies: the game only
+// Hit boxes and ray casts against them. There is no simulation of bodies: the game only
 // asks what a short ray hits.
 #pragma once
 
@@ -9,10 +9,10 @@
 
 namespace qt {
 
-class BoxCollider final : public ComponentOf<BoxCollider> {
+class HitBox final : public ComponentOf<HitBox> {
  public:
-  BoxCollider() = default;
-  explicit BoxCollider(Vec3 size, Vec3 center = {}) : center_(center), size_(size) {}
+  HitBox() = default;
+  explicit HitBox(Vec3 size, Vec3 center = {}) : center_(center), size_(size) {}
 
   // Centre and size in the object's own frame (its scale and rotation apply).
   Vec3 Center() const { return center_; }
@@ -36,24 +36,24 @@ class BoxCollider final : public ComponentOf<BoxCollider> {
   int layer_ = 0;
 };
 
-struct RaycastHit {
+struct RayHit {
   Vec3 point;
   Vec3 normal;
   float distance = 0;
-  BoxCollider* collider = nullptr;
+  HitBox* box = nullptr;
 };
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 
-// The nearest collider that the ray from `origin` along `direction` enters within
-// `maxDistance`, among the enabled colliders on active objects of the loaded scenes whose layer
-// is in `layerMask`. Ties go to the first in hierarchy order; a collider that holds the origin
+// The nearest box that the ray from `origin` along `direction` enters within
+// `maxDistance`, among the enabled boxes on active objects of the loaded scenes whose layer
+// is in `layerMask`. Ties go to the first in hierarchy order; a box that holds the origin
 // is not hit. False (and `hit` unchanged) when nothing is hit or the direction is zero.
-bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+bool CastRay(Vec3 origin, Vec3 direction, float maxDistance, RayHit& hit,
              uint32_t layerMask = kAllLayers);
-inline bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
+inline bool CastRay(const Ray& ray, float maxDistance, RayHit& hit,
                     uint32_t layerMask = kAllLayers) {
-  return Raycast(ray.origin, ray.direction, maxDistance, hit, layerMask);
+  return CastRay(ray.origin, ray.direction, maxDistance, hit, layerMask);
 }
 
 }  // namespace qt

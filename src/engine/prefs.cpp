@@ -2,7 +2,7 @@
 
 namespace qt {
 
-void PrefStore::SetInt(std::string_view key, int32_t value) {
+void PrefStore::WriteInt(std::string_view key, int32_t value) {
   auto it = values_.find(key);
   if (it != values_.end()) {
     if (it->second == Value(value)) return;
@@ -13,14 +13,14 @@ void PrefStore::SetInt(std::string_view key, int32_t value) {
   dirty_ = true;
 }
 
-int32_t PrefStore::GetInt(std::string_view key, int32_t fallback) const {
+int32_t PrefStore::ReadInt(std::string_view key, int32_t fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;
   if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
   return fallback;
 }
 
-void PrefStore::SetString(std::string_view key, std::string_view value) {
+void PrefStore::WriteString(std::string_view key, std::string_view value) {
   auto it = values_.find(key);
   if (it != values_.end()) {
     if (auto* s = std::get_if<std::string>(&it->second); s && *s == value) return;
@@ -31,23 +31,23 @@ void PrefStore::SetString(std::string_view key, std::string_view value) {
   dirty_ = true;
 }
 
-std::string PrefStore::GetString(std::string_view key, std::string_view fallback) const {
+std::string PrefStore::ReadString(std::string_view key, std::string_view fallback) const {
   auto it = values_.find(key);
   if (it == values_.end()) return std::string(fallback);
   if (auto* v = std::get_if<std::string>(&it->second)) return *v;
   return std::string(fallback);
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefStore::Contains(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void PrefStore::DeleteKey(std::string_view key) {
+void PrefStore::Erase(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
   dirty_ = true;
 }
 
-void PrefStore::DeleteAll() {
+void PrefStore::EraseAll() {
   if (values_.empty()) return;
   values_.clear();
   dirty_ = true;

@@ -16,13 +16,13 @@ class PrefStore {
 
   virtual ~PrefStore() = default;
 
-  void SetInt(std::string_view key, int32_t value);
-  int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
-  void SetString(std::string_view key, std::string_view value);
-  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
-  bool HasKey(std::string_view key) const;
-  void DeleteKey(std::string_view key);
-  void DeleteAll();
+  void WriteInt(std::string_view key, int32_t value);
+  int32_t ReadInt(std::string_view key, int32_t fallback = 0) const;
+  void WriteString(std::string_view key, std::string_view value);
+  std::string ReadString(std::string_view key, std::string_view fallback = {}) const;
+  bool Contains(std::string_view key) const;
+  void Erase(std::string_view key);
+  void EraseAll();
 
   const std::map<std::string, Value, std::less<>>& Entries() const { return values_; }
   bool Dirty() const { return dirty_; }

@@ -23,8 +23,8 @@ class SpriteRenderer final : public ComponentOf<SpriteRenderer> {
   bool FlipY() const { return flipY_; }
   void SetFlipY(bool flip) { flipY_ = flip; }
   // Among transparent things, higher orders are drawn later (on top).
-  int SortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  int DrawOrder() const { return drawOrder_; }
+  void SetDrawOrder(int order) { drawOrder_ = order; }
 
   // World size of the drawn sprite before the object's scale (pixels / pixelsPerUnit).
   Vec2 Size() const;
@@ -34,7 +34,7 @@ class SpriteRenderer final : public ComponentOf<SpriteRenderer> {
   Color color_;
   bool flipX_ = false;
   bool flipY_ = false;
-  int sortingOrder_ = 0;
+  int drawOrder_ = 0;
 };
 
 }  // namespace qt

@@ -35,8 +35,8 @@ bool StepRunner::Step(Steps::Handle handle) {
     return true;
   }
   StepWait& wait = handle.promise().wait;
-  if (wait.kind == StepWait::Kind::Seconds) wait.until += time_.time;
-  if (wait.kind == StepWait::Kind::RealSeconds) wait.until += time_.unscaledTime;
+  if (wait.kind == StepWait::Kind::Seconds) wait.until += time_.gameTime;
+  if (wait.kind == StepWait::Kind::RealSeconds) wait.until += time_.realTime;
   return false;
 }
 
@@ -62,9 +62,9 @@ bool StepRunner::Ready(const StepWait& wait) const {
     case StepWait::Kind::Frame:
       return true;
     case StepWait::Kind::Seconds:
-      return time_.time >= wait.until;
+      return time_.gameTime >= wait.until;
     case StepWait::Kind::RealSeconds:
-      return time_.unscaledTime >= wait.until;
+      return time_.realTime >= wait.until;
     case StepWait::Kind::While:
       return !wait.holds();
   }

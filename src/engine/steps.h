@@ -78,7 +78,7 @@ struct WaitAwaiter {
 detail::WaitAwaiter WaitFrame();
 // Waits until `seconds` of game time have passed.
 detail::WaitAwaiter WaitSeconds(float seconds);
-// Waits until `seconds` of real (unscaled) time have passed.
+// Waits until `seconds` of real time have passed.
 detail::WaitAwaiter WaitRealSeconds(float seconds);
 // Waits while `holds` returns true; tested first in the next frame.
 detail::WaitAwaiter WaitWhile(std::function<bool()> holds);

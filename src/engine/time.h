@@ -1,4 +1,4 @@
-// Frame time, game time and unscaled time.
+// Frame time, game time and real time.
 #pragma once
 
 #include <cstdint>
@@ -6,20 +6,20 @@
 namespace qt {
 
 struct Time {
-  float deltaTime = 0;          // game time of this frame: unscaledDeltaTime * timeScale
-  float unscaledDeltaTime = 0;  // real time of this frame
-  double time = 0;              // game time since start, up to this frame
-  double unscaledTime = 0;      // real time since start, up to this frame
-  float timeScale = 1;
-  int targetFrameRate = -1;     // frames per second the platform aims for; -1 means its default
-  uint64_t frameCount = 0;      // frames begun so far
+  float gameDelta = 0;             // game time of this frame: realDelta * gameTimeScale
+  float realDelta = 0;             // real time of this frame
+  double gameTime = 0;             // game time since start, up to this frame
+  double realTime = 0;             // real time since start, up to this frame
+  float gameTimeScale = 1;         // game seconds per real second; 0 stops game time
+  int targetFramesPerSecond = -1;  // frames per second the platform aims for; -1 means its default
+  uint64_t framesBegun = 0;        // frames begun so far
 
-  void Advance(float unscaledDelta) {
-    unscaledDeltaTime = unscaledDelta;
-    deltaTime = unscaledDelta * timeScale;
-    unscaledTime += unscaledDelta;
-    time += deltaTime;
-    ++frameCount;
+  void Advance(float realSeconds) {
+    realDelta = realSeconds;
+    gameDelta = realSeconds * gameTimeScale;
+    realTime += realSeconds;
+    gameTime += gameDelta;
+    ++framesBegun;
   }
 };
 

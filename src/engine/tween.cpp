@@ -362,7 +362,7 @@ struct TweenSystem::Impl {
         MarkKilled(*n);
         continue;
       }
-      n->position += n->unscaled ? time.unscaledDeltaTime : time.deltaTime;
+      n->position += n->unscaled ? time.realDelta : time.gameDelta;
       advancing = id.index;
       bool finished = Render(*n, n->position);
       advancing = kNoNode;

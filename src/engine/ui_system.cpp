@@ -8,7 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace qt {
 namespace {
@@ -18,7 +18,7 @@ template <class H>
 Component* FindHandler(const SceneObject* object) {
   for (const SceneObject* o = object; o; o = o->Parent())
     for (const auto& c : o->Components())
-      if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
+      if (dynamic_cast<H*>(c.get()) && c->IsLive()) return c.get();
   return nullptr;
 }
 
@@ -30,8 +30,8 @@ H* As(const Ref<Component>& ref) {
 // Canvases nested inside are left to their own turn.
 void VisitTree(SceneObject& object, const SceneObject& canvasRoot,
                const std::function<void(Graphic&)>& visit) {
-  if (!object.ActiveSelf()) return;
-  if (&object != &canvasRoot && object.GetComponent<Canvas>()) return;
+  if (!object.ActiveFlag()) return;
+  if (&object != &canvasRoot && object.FindOwn<Canvas>()) return;
   for (const auto& c : object.Components())
     if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) visit(*g);
   for (SceneObject* child : object.Children()) VisitTree(*child, canvasRoot, visit);
@@ -51,18 +51,18 @@ void UiSystem::VisitInDrawOrder(const Engine& engine, const std::function<void(G
   for (Canvas* canvas : canvases) VisitTree(canvas->Object(), canvas->Object(), visit);
 }
 
-ObjectRef UiSystem::Raycast(const Engine& engine, Vec2 screen) const {
+ObjectRef UiSystem::TargetAt(const Engine& engine, Vec2 screen) const {
   SceneObject* topmost = nullptr;
   VisitInDrawOrder(engine, [&](Graphic& g) {
-    if (!g.raycastTarget) return;
-    const RectTransform* rect = g.GetRectTransform();
+    if (!g.pointerTarget) return;
+    const UiRect* rect = g.GetUiRect();
     if (rect && rect->ScreenRect().Contains(screen)) topmost = &g.Object();
   });
   return topmost;
 }
 
 std::optional<Rect> UiSystem::ScreenRectOf(const SceneObject& object) {
-  const RectTransform* rect = object.GetComponent<RectTransform>();
+  const UiRect* rect = object.FindOwn<UiRect>();
   if (!rect) return std::nullopt;
   return rect->ScreenRect();
 }
@@ -71,8 +71,8 @@ InputField* UiSystem::Focused() const { return As<InputField>(focused_); }
 
 void UiSystem::SetFocus(InputField* field) { focused_ = field; }
 
-PointerEventData UiSystem::EventData(const Engine& engine, Vec2 position, Vec2 delta) const {
-  return {position, delta, pressPosition_, Raycast(engine, position)};
+UiPointer UiSystem::EventData(const Engine& engine, Vec2 position, Vec2 delta) const {
+  return {position, delta, pressPosition_, TargetAt(engine, position)};
 }
 
 void UiSystem::Route(Engine& engine) {
@@ -93,47 +93,47 @@ void UiSystem::Route(Engine& engine) {
   }
 }
 
-void UiSystem::Press(Engine&, const PointerEventData& data) {
+void UiSystem::Press(Engine&, const UiPointer& data) {
   tracking_ = true;
   dragging_ = false;
   Component* handler = FindHandler<PointerHandler>(data.hit.Get());
-  if (InputField* field = Focused(); field && field != handler) field->DeactivateInputField();
+  if (InputField* field = Focused(); field && field != handler) field->Unfocus();
   pressTarget_ = handler;
   dragTarget_ = FindHandler<DragHandler>(data.hit.Get());
-  if (auto* h = As<PointerHandler>(pressTarget_)) h->OnPointerDown(data);
-  if (auto* d = As<DragHandler>(dragTarget_)) d->OnInitializePotentialDrag(data);
+  if (auto* h = As<PointerHandler>(pressTarget_)) h->OnPress(data);
+  if (auto* d = As<DragHandler>(dragTarget_)) d->OnDragPress(data);
 }
 
-void UiSystem::Hold(const PointerEventData& data) {
+void UiSystem::Hold(const UiPointer& data) {
   if (!dragging_) {
     if (!As<DragHandler>(dragTarget_) || (data.position - pressPosition_).Length() < kDragThreshold)
       return;
     dragging_ = true;
     // The drag takes the gesture over: the pressed element is let go and will not be clicked.
     if (pressTarget_.Get() != dragTarget_.Get()) {
-      if (auto* h = As<PointerHandler>(pressTarget_)) h->OnPointerUp(data);
+      if (auto* h = As<PointerHandler>(pressTarget_)) h->OnRelease(data);
       pressTarget_ = {};
     }
-    if (auto* d = As<DragHandler>(dragTarget_)) d->OnBeginDrag(data);
-    if (auto* d = As<DragHandler>(dragTarget_)) d->OnDrag(data);
+    if (auto* d = As<DragHandler>(dragTarget_)) d->OnDragStart(data);
+    if (auto* d = As<DragHandler>(dragTarget_)) d->OnDragMove(data);
     return;
   }
   if (data.delta == Vec2{}) return;
-  if (auto* d = As<DragHandler>(dragTarget_)) d->OnDrag(data);
+  if (auto* d = As<DragHandler>(dragTarget_)) d->OnDragMove(data);
 }
 
-void UiSystem::Release(Engine&, const PointerEventData& data) {
+void UiSystem::Release(Engine&, const UiPointer& data) {
   if (!tracking_) return;
   // Movement that came with the release counts as drag first.
   Hold(data);
   if (auto* h = As<PointerHandler>(pressTarget_)) {
-    h->OnPointerUp(data);
+    h->OnRelease(data);
     if (FindHandler<PointerHandler>(data.hit.Get()) == pressTarget_.Get()) {
-      if (auto* still = As<PointerHandler>(pressTarget_)) still->OnPointerClick(data);
+      if (auto* still = As<PointerHandler>(pressTarget_)) still->OnTap(data);
     }
   }
   if (dragging_)
-    if (auto* d = As<DragHandler>(dragTarget_)) d->OnEndDrag(data);
+    if (auto* d = As<DragHandler>(dragTarget_)) d->OnDragEnd(data);
   tracking_ = false;
   dragging_ = false;
   pressTarget_ = {};

@@ -1,4 +1,4 @@
-// Routes the pointer to UI elements: finds the topmost raycast target under it and sends
+// Routes the pointer to UI elements: finds the topmost pointer target under it and sends
 // press, release and click to pointer handlers and begin-drag, drag and end-drag to drag
 // handlers (see engine/ui/pointer_event.h). Game code that reads the raw pointer from Input
 // sees it unfiltered, whatever the UI did with it.
@@ -30,18 +30,18 @@ class UiSystem {
   // Sends this frame's pointer state to the UI; called by the engine each frame.
   void Route(Engine& engine);
 
-  // The topmost raycast target under `screen` (pixels): canvases by sort order, then later
-  // siblings and children above earlier ones. Only active, enabled raycast-target graphics
+  // The topmost pointer target under `screen` (pixels): canvases by sort order, then later
+  // siblings and children above earlier ones. Only active, enabled pointer-target graphics
   // count. Empty over nothing.
-  ObjectRef Raycast(const Engine& engine, Vec2 screen) const;
+  ObjectRef TargetAt(const Engine& engine, Vec2 screen) const;
 
   // Every enabled graphic on an active object of an enabled canvas, bottom first: canvases by
   // sort order (hierarchy order among equals), each tree parents before children and siblings
-  // in order. The renderer draws in this order; Raycast takes the last hit of it.
+  // in order. The renderer draws in this order; TargetAt takes the last hit of it.
   static void VisitInDrawOrder(const Engine& engine, const std::function<void(Graphic&)>& visit);
 
   // The screen rectangle of a UI object (pixels, origin bottom-left), or nothing when the
-  // object has no RectTransform.
+  // object has no UiRect.
   static std::optional<Rect> ScreenRectOf(const SceneObject& object);
 
   // Platform side: characters typed on a keyboard, UTF-8; '\b' deletes, '\n' ends the edit.
@@ -52,10 +52,10 @@ class UiSystem {
   void SetFocus(InputField* field);
 
  private:
-  PointerEventData EventData(const Engine& engine, Vec2 position, Vec2 delta) const;
-  void Press(Engine& engine, const PointerEventData& data);
-  void Hold(const PointerEventData& data);
-  void Release(Engine& engine, const PointerEventData& data);
+  UiPointer EventData(const Engine& engine, Vec2 position, Vec2 delta) const;
+  void Press(Engine& engine, const UiPointer& data);
+  void Hold(const UiPointer& data);
+  void Release(Engine& engine, const UiPointer& data);
 
   Ref<Component> focused_;      // an InputField
   Ref<Component> pressTarget_;  // the pointer handler that took the press

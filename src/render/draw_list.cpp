@@ -27,8 +27,8 @@ void DrawList::Clear() {
 Camera* FindMainCamera(const Engine& engine) {
   Camera* found = nullptr;
   auto visit = [&found](SceneObject& o) {
-    if (o.IsDestroying() || !o.ActiveInHierarchy() || o.Tag() != "MainCamera") return true;
-    if (auto* c = o.GetComponent<Camera>(); c && c->Enabled()) found = c;
+    if (o.IsDestroying() || !o.ActiveInTree() || o.Tag() != kViewCameraTag) return true;
+    if (auto* c = o.FindOwn<Camera>(); c && c->Enabled()) found = c;
     return found == nullptr;
   };
   engine.VisitLoaded(std::ref(visit));
@@ -52,12 +52,12 @@ void CollectDrawList(const Engine& engine, const Camera& camera, DrawList& out) 
   auto depthOf = [&](Vec3 p) { return Dot(p - eyePosition, forward); };
 
   auto visit = [&](SceneObject& o) {
-    if (o.IsDestroying() || !o.ActiveInHierarchy()) return true;
+    if (o.IsDestroying() || !o.ActiveInTree()) return true;
     for (const auto& c : o.Components()) {
       Component* component = c.get();
       if (!component->Enabled()) continue;
       if (auto* mesh = dynamic_cast<MeshRenderer*>(component)) {
-        const MaterialPtr& material = mesh->SharedMaterial();
+        const MaterialPtr& material = mesh->CommonMaterial();
         MeshItem item;
         item.mesh = mesh->Mesh();
         item.model = o.GetTransform().LocalToWorld();
@@ -111,7 +111,7 @@ void CollectDrawList(const Engine& engine, const Camera& camera, DrawList& out) 
         item.model = o.GetTransform().LocalToWorld() * local;
         Vec3 centre{item.model.At(0, 3), item.model.At(1, 3), item.model.At(2, 3)};
         out.seeThrough.push_back({SeeThroughKind::Sprite, static_cast<int>(out.sprites.size()),
-                                  sprite->SortingOrder(), depthOf(centre)});
+                                  sprite->DrawOrder(), depthOf(centre)});
         out.sprites.push_back(item);
       } else if (auto* particles = dynamic_cast<ParticleEmitter*>(component)) {
         if (particles->Particles().empty()) continue;

@@ -69,7 +69,7 @@ struct DrawList {
 void CollectDrawList(const Engine& engine, const Camera& camera, DrawList& out);
 
 // Camera::Main without its temporary list: the first active, enabled camera tagged
-// "MainCamera" in hierarchy order, or null.
+// kViewCameraTag in hierarchy order, or null.
 Camera* FindMainCamera(const Engine& engine);
 
 // Sorts see-through items: lower order first, then farther first, then the order they were

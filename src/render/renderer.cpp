@@ -277,8 +277,8 @@ void Renderer::Render(Engine& engine, const FrameDesc& frame) {
   Camera* camera = FindMainCamera(engine);
   const CameraGradient* gradient = nullptr;
   if (camera) {
-    gradient = camera->Object().GetComponent<CameraGradient>();
-    if (gradient && !gradient->IsActiveAndEnabled()) gradient = nullptr;
+    gradient = camera->Object().FindOwn<CameraGradient>();
+    if (gradient && !gradient->IsLive()) gradient = nullptr;
     CollectDrawList(engine, *camera, drawList_);
   } else {
     drawList_.Clear();

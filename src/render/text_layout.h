@@ -19,7 +19,7 @@ struct GlyphQuad {
 struct TextLayoutDesc {
   float pixelSize = 0;  // the font's pixel height on screen (ascent - descent)
   Rect box;             // the label's rectangle, screen pixels
-  TextAlignment alignment = TextAlignment::UpperLeft;
+  TextAlignment alignment = TextAlignment::TopLeft;
   bool wrap = true;
   float lineSpacing = 1;  // multiple of the font's line height
 };

@@ -7,9 +7,9 @@
 #include "engine/engine.h"
 #include "engine/font.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/shine.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui_system.h"
 
 namespace qt::render {
@@ -60,7 +60,7 @@ void AddImage(UiBatch& out, const Image& image, Rect screen) {
   if (image.sprite && image.sprite->texture) {
     texture = &image.sprite->texture;
     q.uv = SpriteUv(*image.sprite);
-    if (image.preserveAspect && image.sprite->pixels.height > 0 && screen.height > 0) {
+    if (image.keepAspect && image.sprite->pixels.height > 0 && screen.height > 0) {
       float spriteAspect = image.sprite->pixels.width / image.sprite->pixels.height;
       float rectAspect = screen.width / screen.height;
       if (spriteAspect > rectAspect) {
@@ -75,8 +75,8 @@ void AddImage(UiBatch& out, const Image& image, Rect screen) {
   q.screen = screen;
   if (q.color.a > 0) Push(out, texture, q);
 
-  const Shine* shine = image.Object().GetComponent<Shine>();
-  if (shine && shine->IsActiveAndEnabled()) {
+  const Shine* shine = image.Object().FindOwn<Shine>();
+  if (shine && shine->IsLive()) {
     float phase = shine->Phase();
     if (phase >= 0) {
       Quad band = q;
@@ -91,7 +91,7 @@ void AddImage(UiBatch& out, const Image& image, Rect screen) {
   }
 }
 
-void AddText(UiBatch& out, const Text& text, const RectTransform& rect) {
+void AddText(UiBatch& out, const Text& text, const UiRect& rect) {
   if (text.text.empty() || text.GetColor().a <= 0) return;
   const Font& font = Font::Default();
   UiFrame frame = rect.Frame();
@@ -118,10 +118,12 @@ void AddText(UiBatch& out, const Text& text, const RectTransform& rect) {
 void BuildUiBatch(const Engine& engine, UiBatch& out) {
   out.Clear();
   auto visit = [&out](Graphic& g) {
-    RectTransform* rect = g.GetRectTransform();
+    UiRect* rect = g.GetUiRect();
     if (!rect) return;
-    if (auto* image = dynamic_cast<Image*>(&g)) AddImage(out, *image, rect->ScreenRect());
-    else if (auto* text = dynamic_cast<Text*>(&g)) AddText(out, *text, *rect);
+    if (auto* image = dynamic_cast<Image*>(&g))
+      AddImage(out, *image, rect->ScreenRect());
+    else if (auto* text = dynamic_cast<Text*>(&g))
+      AddText(out, *text, *rect);
   };
   UiSystem::VisitInDrawOrder(engine, std::ref(visit));
 }

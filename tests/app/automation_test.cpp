@@ -138,8 +138,7 @@ TEST_F(AutomationTest, FoundRectanglesAreWhereTapsReachTheirObjects) {
   Json piece = Find("Player 1");
   ASSERT_FALSE(piece.is_null());
   EXPECT_EQ(piece["interactable"], false) << "not a button";
-  Vec3 centre =
-      Camera::Main()->WorldToScreenPoint(engine.Find("Player 1")->GetTransform().Position());
+  Vec3 centre = Camera::Main()->WorldToScreen(engine.Find("Player 1")->GetTransform().Position());
   Rect css = kFit.ScreenToCss({centre.x, centre.y, 0, 0});
   EXPECT_GT(piece["width"].get<float>(), 10);
   EXPECT_GE(css.x, piece["x"].get<float>());
@@ -155,7 +154,7 @@ TEST_F(AutomationTest, FoundRectanglesAreWhereTapsReachTheirObjects) {
 TEST_F(AutomationTest, ADisabledButtonIsNotInteractable) {
   engine.LoadSceneNow(0);
   stepper.Step(2);
-  Button* start = engine.Find("StartButton")->GetComponent<Button>();
+  Button* start = engine.Find("StartButton")->FindOwn<Button>();
   start->interactable = false;
   EXPECT_EQ(Find("StartButton")["interactable"], false);
   start->interactable = true;

@@ -99,7 +99,7 @@ class GameRun {
   void Solve(int number) {
     SCOPED_TRACE("stage " + std::to_string(number));
     const puzzle::Stage& stage = *content->stages[static_cast<size_t>(number - 1)].stage;
-    PlayerMove4& move = *engine.Find("Player 1")->GetComponent<PlayerMove4>();
+    PlayerMove4& move = *engine.Find("Player 1")->FindOwn<PlayerMove4>();
     for (char letter : stage.solution.value_or("")) {
       Swipe(stepper, letter);
       ASSERT_TRUE(stepper.StepUntil([&] { return !move.ismove; }, 200));
@@ -116,7 +116,7 @@ class GameRun {
 
   bool Interactable(const std::string& name) {
     SceneObject* o = engine.Find(name);
-    return o && o->GetComponent<Button>()->IsInteractable();
+    return o && o->FindOwn<Button>()->IsInteractable();
   }
 
  private:

@@ -68,7 +68,7 @@ TEST(RefusalMarker, BlinksThreeTimesAndIsGoneAfterSixTenthsOfASecond) {
       SceneObject* o = m.object.Get();
       if (!o) continue;
       ++m.frames;
-      float a = o->GetComponent<SpriteRenderer>()->GetColor().a;
+      float a = o->FindOwn<SpriteRenderer>()->GetColor().a;
       if (a < 0.01f && !m.low) ++m.blinks;
       m.low = a < 0.01f;
       m.lastAlpha = a;

@@ -106,7 +106,7 @@ class GameWorld {
     engine.LoadSceneNow("Stage" + std::to_string(number));
   }
 
-  PlayerMove4& Move() { return *engine.Find("Player 1")->GetComponent<PlayerMove4>(); }
+  PlayerMove4& Move() { return *engine.Find("Player 1")->FindOwn<PlayerMove4>(); }
   Door& GoalDoor() { return *engine.FindComponent<Door>(); }
 
   // Swipes and steps until the piece is idle again (a roll, a drop or a wobble ends).
@@ -139,7 +139,7 @@ class GameWorld {
  private:
   void Prepare() {
     // Long silent effects: the generated ones end within a few frames.
-    Music& music = *content->assets.music->GetComponent<Music>();
+    Music& music = *content->assets.music->FindOwn<Music>();
     music.audioClip.clear();
     for (int id = 0; id < 12; ++id)
       music.audioClip.push_back(

@@ -8,7 +8,7 @@
 #include "clear_fixture.h"
 #include "engine/audio_source.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "game/progress/clear_ui.h"
 #include "game/progress/count.h"
 
@@ -21,7 +21,7 @@ using testing_clear::Store;
 using testing_clear::Tap;
 
 void SetCount(GameWorld& w, const char* name, int value) {
-  w.engine.Find(name)->GetComponent<count>()->nam = value;
+  w.engine.Find(name)->FindOwn<count>()->nam = value;
 }
 
 // Shows the clear screen in the loaded stage as the controller does once the stage's counters
@@ -30,7 +30,7 @@ ClearUI& ShowClearScreen(GameWorld& w, int moves, int par) {
   w.stepper.Step();  // the stage starts and writes its par
   SetCount(w, "YourMove", moves);
   SetCount(w, "DesignMove", par);
-  w.engine.Instantiate(*w.content->assets.clearScreen);
+  w.engine.CreateCopy(*w.content->assets.clearScreen);
   w.stepper.Step();
   return *w.engine.FindComponent<ClearUI>();
 }
@@ -56,11 +56,11 @@ TEST(ClearScreen, OffersTheNewButtonsOnlyAtTheFirstClearOfAWorldsLastStage) {
     if (c.pictureRevealed) Store::DirectSet_ImageEffectOK(c.stage);
     w.Enter(c.stage);
     ClearUI& ui = ShowClearScreen(w, 3, 3);
-    EXPECT_EQ(ui.NewGoHomeButton->ActiveSelf(), c.firstWorldClear);
-    EXPECT_EQ(ui.NewRetryButton->ActiveSelf(), c.firstWorldClear);
-    EXPECT_EQ(ui.RetryButton->ActiveSelf(), !c.firstWorldClear);
-    EXPECT_EQ(ui.GoHomeButton->ActiveSelf(), !c.firstWorldClear);
-    EXPECT_EQ(ui.NextButton->ActiveSelf(), !c.firstWorldClear);
+    EXPECT_EQ(ui.NewGoHomeButton->ActiveFlag(), c.firstWorldClear);
+    EXPECT_EQ(ui.NewRetryButton->ActiveFlag(), c.firstWorldClear);
+    EXPECT_EQ(ui.RetryButton->ActiveFlag(), !c.firstWorldClear);
+    EXPECT_EQ(ui.GoHomeButton->ActiveFlag(), !c.firstWorldClear);
+    EXPECT_EQ(ui.NextButton->ActiveFlag(), !c.firstWorldClear);
   }
 }
 
@@ -77,7 +77,7 @@ TEST(ClearScreen, StarAndItsSoundOnlyWithinPar) {
     ClearUI& ui = ShowClearScreen(w, c.moves, c.par);
     EXPECT_EQ(ui.YourMove->nam, c.moves);
     EXPECT_EQ(ui.Design_Count->nam, c.par);
-    EXPECT_EQ(ui.Star->ActiveSelf(), c.star);
+    EXPECT_EQ(ui.Star->ActiveFlag(), c.star);
     EXPECT_EQ(w.Sounding(7), 1);
     EXPECT_EQ(w.Sounding(5), 0) << "not before the panel is in place";
     w.stepper.Step(static_cast<int>(std::ceil(0.7f / kFrame)));

@@ -13,16 +13,14 @@ namespace {
 using testing_stage::StageText;
 using testing_stage::StageWorld;
 
-count& Counter(StageWorld& w, const char* name) {
-  return *w.engine.Find(name)->GetComponent<count>();
-}
+count& Counter(StageWorld& w, const char* name) { return *w.engine.Find(name)->FindOwn<count>(); }
 
 // The digits shown, hundreds first, with '-' for a hidden place.
 std::string Shown(const count& c) {
   std::string out;
   for (const Ref<Image>* place : {&c.Number100, &c.Number10, &c.Number1}) {
     const Image& image = **place;
-    out += image.Object().ActiveSelf() ? image.sprite->name.back() : '-';
+    out += image.Object().ActiveFlag() ? image.sprite->name.back() : '-';
   }
   return out;
 }

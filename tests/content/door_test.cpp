@@ -39,8 +39,8 @@ TEST(Door, OpensWithThePlateFirstInKeyStagesAndAtOnceOtherwise) {
     SceneObject& plate = *door.DoorKeyAna;
     SceneObject& haze = *door.Moyamoya;
     SceneObject& pivot = *door.DoorPivot;
-    EXPECT_EQ(plate.ActiveSelf(), needsKey);
-    EXPECT_EQ(haze.ActiveSelf(), needsKey);
+    EXPECT_EQ(plate.ActiveFlag(), needsKey);
+    EXPECT_EQ(haze.ActiveFlag(), needsKey);
     const Vec3 plateAt = plate.GetTransform().Position();
     const float hazeScale = haze.GetTransform().LocalScale().x;
     const float turnStart = needsKey ? 0.25f : 0;
@@ -75,19 +75,19 @@ TEST(Door, OpensWithThePlateFirstInKeyStagesAndAtOnceOtherwise) {
 }
 
 TEST(Door, ThePunchStartsAfterPointEightSecondsOfRealTime) {
-  for (float timeScale : {1.0f, 0.5f, 2.0f}) {
-    SCOPED_TRACE(timeScale);
+  for (float gameTimeScale : {1.0f, 0.5f, 2.0f}) {
+    SCOPED_TRACE(gameTimeScale);
     GameWorld w;
     Door& door = OpenStage(w, false).GoalDoor();
     SceneObject& pivot = *door.DoorPivot;
-    w.engine.GetTime().timeScale = timeScale;
+    w.engine.GetTime().gameTimeScale = gameTimeScale;
     door.Open();
     // The punch takes over the hinge: the first frame that leaves the turn's own curve.
     std::optional<float> punchSeen;
     for (int frame = 1; frame * kFrame <= 1 && !punchSeen; ++frame) {
       w.stepper.Step();
       const float real = static_cast<float>(frame) * kFrame;
-      if (std::abs(Yaw(pivot) - TurnYaw(real * timeScale)) > 1) punchSeen = real;
+      if (std::abs(Yaw(pivot) - TurnYaw(real * gameTimeScale)) > 1) punchSeen = real;
     }
     ASSERT_TRUE(punchSeen);
     // Called at the first frame past 0.8 s; its first step comes a frame later.

@@ -30,9 +30,9 @@ float ColorDistance(Color a, Color b) {
 
 SceneObject* FindBlock(SceneObject& root, BlockType type, bool wantChildBlock, bool floor) {
   for (SceneObject* child : root.Children()) {
-    if (Block* b = child->GetComponent<Block>(); b && b->GetBlockType() == type) {
+    if (Block* b = child->FindOwn<Block>(); b && b->GetBlockType() == type) {
       bool hasChildBlock = false;
-      for (SceneObject* c : child->Children()) hasChildBlock |= c->GetComponent<Block>() != nullptr;
+      for (SceneObject* c : child->Children()) hasChildBlock |= c->FindOwn<Block>() != nullptr;
       bool isFloor = child->GetTransform().Position().y < 0;
       if (hasChildBlock == wantChildBlock && (type != BlockType::Block || isFloor == floor)) return child;
     }
@@ -58,8 +58,8 @@ class BoardLook : public testing::Test {
     Look look;
     look.kind = kind;
     if (!o) return look;
-    look.renderer = o->GetComponentInChildren<MeshRenderer>();
-    if (look.renderer) look.scale = look.renderer->GetTransform().LossyScale();
+    look.renderer = o->FindBelow<MeshRenderer>();
+    if (look.renderer) look.scale = look.renderer->GetTransform().WorldScale();
     return look;
   }
 
@@ -85,7 +85,7 @@ TEST_F(BoardLook, EveryKindDiffersInColourAndInMarkOrShape) {
   // The key and ghost cubes: a union cube carrying a Key or Ghost block. The key restyles its
   // cube; the ghost covers it with a shell.
   std::vector<Block*> blocks;
-  board->GetComponentsInChildren(blocks);
+  board->CollectBelow(blocks);
   for (Block* b : blocks) {
     if (b->GetBlockType() == BlockType::Key) looks.push_back(Of("key", b->Object().Parent()));
     if (b->GetBlockType() == BlockType::Ghost) looks.push_back(Of("ghost", &b->Object()));
@@ -93,15 +93,15 @@ TEST_F(BoardLook, EveryKindDiffersInColourAndInMarkOrShape) {
   ASSERT_EQ(looks.size(), 13u);
   for (const Look& l : looks) {
     ASSERT_NE(l.renderer, nullptr) << l.kind << " draws nothing";
-    ASSERT_TRUE(l.renderer->SharedMaterial()) << l.kind;
+    ASSERT_TRUE(l.renderer->CommonMaterial()) << l.kind;
   }
   for (size_t i = 0; i < looks.size(); ++i)
     for (size_t j = i + 1; j < looks.size(); ++j) {
       const Look& a = looks[i];
       const Look& b = looks[j];
       SCOPED_TRACE(a.kind + " / " + b.kind);
-      const Material& ma = *a.renderer->SharedMaterial();
-      const Material& mb = *b.renderer->SharedMaterial();
+      const Material& ma = *a.renderer->CommonMaterial();
+      const Material& mb = *b.renderer->CommonMaterial();
       EXPECT_GT(ColorDistance(ma.GetColor(), mb.GetColor()), 0.12f) << "colours too close";
       bool sameMark = ma.MainTexture() == mb.MainTexture();
       bool sameShape = a.renderer->Mesh() == b.renderer->Mesh() &&
@@ -112,20 +112,21 @@ TEST_F(BoardLook, EveryKindDiffersInColourAndInMarkOrShape) {
 
 TEST_F(BoardLook, GhostShellFadesWithItsCube) {
   std::vector<Block*> blocks;
-  board->GetComponentsInChildren(blocks);
+  board->CollectBelow(blocks);
   SceneObject* ghost = nullptr;
   for (Block* b : blocks)
     if (b->GetBlockType() == BlockType::Ghost) ghost = &b->Object();
   ASSERT_NE(ghost, nullptr);
-  MeshRenderer* cube = ghost->Parent()->GetComponent<MeshRenderer>();
-  MeshRenderer* shell = ghost->GetComponentInChildren<MeshRenderer>();
+  MeshRenderer* cube = ghost->Parent()->FindOwn<MeshRenderer>();
+  MeshRenderer* shell = ghost->FindBelow<MeshRenderer>();
   ASSERT_NE(shell, nullptr);
-  Color c = cube->GetMaterial()->GetColor();
+  Color c = cube->OwnMaterial()->GetColor();
   c.a = 0.3f;
-  cube->GetMaterial()->SetColor(c);
+  cube->OwnMaterial()->SetColor(c);
   engine.Frame(1.0f / 60);
-  EXPECT_FLOAT_EQ(shell->SharedMaterial()->GetColor().a, 0.3f);
-  EXPECT_NE(shell->SharedMaterial(), assets.worlds[2].ghost) << "the shared ghost material is untouched";
+  EXPECT_FLOAT_EQ(shell->CommonMaterial()->GetColor().a, 0.3f);
+  EXPECT_NE(shell->CommonMaterial(), assets.worlds[2].ghost)
+      << "the shared ghost material is untouched";
 }
 
 TEST(Palette, StagesFallIntoWorldsOfTen) {

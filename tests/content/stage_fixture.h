@@ -52,7 +52,7 @@ class StageWorld {
     return engine.Find("Player 1") != nullptr;
   }
 
-  PlayerMove4& Move() { return *engine.Find("Player 1")->GetComponent<PlayerMove4>(); }
+  PlayerMove4& Move() { return *engine.Find("Player 1")->FindOwn<PlayerMove4>(); }
   PlayerBlockList& Piece() { return *Move().playerBlockList; }
   BlockObserver& Board() { return *Move().blockObserver; }
   Transform& Root() { return Move().GetTransform(); }

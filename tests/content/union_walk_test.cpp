@@ -81,19 +81,19 @@ TEST(UnionWalk, GhostFadesOutThenPulsesEveryFourAndAHalfSeconds) {
   SceneObject& ghost = w.Board().blocks[1]->Object();
   SceneObject& plain = w.Board().blocks[0]->Object();
   ASSERT_EQ(w.Board().blocks[2]->GetBlockType(), BlockType::Ghost);
-  MeshRenderer& ghostLook = *ghost.GetComponent<MeshRenderer>();
-  MeshRenderer& plainLook = *plain.GetComponent<MeshRenderer>();
-  const Color plainBefore = plainLook.SharedMaterial()->GetColor();
-  const Color ghostBefore = ghostLook.SharedMaterial()->GetColor();
+  MeshRenderer& ghostLook = *ghost.FindOwn<MeshRenderer>();
+  MeshRenderer& plainLook = *plain.FindOwn<MeshRenderer>();
+  const Color plainBefore = plainLook.CommonMaterial()->GetColor();
+  const Color ghostBefore = ghostLook.CommonMaterial()->GetColor();
   ASSERT_EQ(ghostBefore.a, 1);
 
   // alpha[k]: the ghost's alpha after k frames; it joins in frame 1.
   std::vector<float> alpha{1};
   for (int k = 1; k <= 60 * 11; ++k) {
     w.stepper.Step();
-    alpha.push_back(ghostLook.SharedMaterial()->GetColor().a);
+    alpha.push_back(ghostLook.CommonMaterial()->GetColor().a);
   }
-  ASSERT_TRUE(ghost.GetComponent<Block>()->Unionon);
+  ASSERT_TRUE(ghost.FindOwn<Block>()->Unionon);
   EXPECT_NEAR(alpha[30], 0.25f, 0.01f) << "half way through 1 s, eased out";
   EXPECT_NEAR(alpha[60], 0, 1e-4f) << "0 after 1 s";
   EXPECT_LT(*std::max_element(alpha.begin() + 61, alpha.begin() + 240), 1e-4f) << "3 s hold";
@@ -107,9 +107,9 @@ TEST(UnionWalk, GhostFadesOutThenPulsesEveryFourAndAHalfSeconds) {
   EXPECT_NEAR(first, 60 + 225, 2) << "peak 3.75 s into each cycle";
   EXPECT_NEAR(second - first, 270, 2) << "a cycle lasts 4.5 s";
   EXPECT_NEAR(alpha[first + 45], 0, 1e-3f) << "back to 0 within 0.75 s";
-  Color ghostNow = ghostLook.SharedMaterial()->GetColor();
+  Color ghostNow = ghostLook.CommonMaterial()->GetColor();
   EXPECT_EQ((Color{ghostNow.r, ghostNow.g, ghostNow.b, 1}), ghostBefore) << "only alpha moves";
-  EXPECT_EQ(plainLook.SharedMaterial()->GetColor(), plainBefore) << "a plain cube keeps its colour";
+  EXPECT_EQ(plainLook.CommonMaterial()->GetColor(), plainBefore) << "a plain cube keeps its colour";
   EXPECT_EQ(w.CountLines("よばれた"), 1);
 }
 

@@ -23,7 +23,7 @@ TEST(AnimatorTest, BooleanParametersCountChangesAndTimeSinceTheLast) {
 
   anim.SetBool("JumpStart", true);  // no change: the pose goes on
   EXPECT_EQ(anim.ChangeCount("JumpStart"), 1u);
-  engine.GetTime().timeScale = 0.5f;
+  engine.GetTime().gameTimeScale = 0.5f;
   engine.Frame(0.1f);
   EXPECT_NEAR(anim.TimeSinceChange("JumpStart"), 0.25f, 1e-6f) << "timers run on game time";
 

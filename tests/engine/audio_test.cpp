@@ -22,7 +22,7 @@ class AudioSourceTest : public ::testing::Test {
     SceneObject& o = engine.CreateTemplate("source");
     AudioSource& s = o.AddComponent<AudioSource>(std::move(clip));
     s.SetPlayOnCreate(playOnCreate);
-    return *engine.Instantiate(o).GetComponent<AudioSource>();
+    return *engine.CreateCopy(o).FindOwn<AudioSource>();
   }
   void Run(float seconds, int frames = 1) {
     for (int i = 0; i < frames; ++i) engine.Frame(seconds);
@@ -31,7 +31,7 @@ class AudioSourceTest : public ::testing::Test {
   Engine engine;
 };
 
-TEST_F(AudioSourceTest, PlayPauseUnPauseStopFollowRealTime) {
+TEST_F(AudioSourceTest, PlayPauseResumeStopFollowRealTime) {
   AudioSource& s = AddSource(Tone(1));
   EXPECT_FALSE(s.IsPlaying());
   s.Play();
@@ -45,9 +45,9 @@ TEST_F(AudioSourceTest, PlayPauseUnPauseStopFollowRealTime) {
   Run(0.25f, 4);
   EXPECT_NEAR(s.Time(), 0.25, 1e-6) << "a paused clip holds its place";
 
-  s.UnPause();
+  s.Resume();
   EXPECT_TRUE(s.IsPlaying());
-  engine.GetTime().timeScale = 0;  // game time stopped; audio goes on
+  engine.GetTime().gameTimeScale = 0;  // game time stopped; audio goes on
   Run(0.25f);
   EXPECT_NEAR(s.Time(), 0.5, 1e-6);
 
@@ -82,24 +82,24 @@ TEST_F(AudioSourceTest, ClipPlaysThroughOnceUnlessLooping) {
   }
 }
 
-TEST_F(AudioSourceTest, OneShotsOverlapEachOtherAndTheSourcesOwnClip) {
+TEST_F(AudioSourceTest, ExtraSoundsOverlapEachOtherAndTheSourcesOwnClip) {
   AudioClipPtr music = Tone(10, "music");
   AudioSource& s = AddSource(music);
   s.Play();
-  s.PlayOneShot(Tone(0.5, "blip"));
-  s.PlayOneShot(Tone(0.5, "blip"));  // the same effect twice in one frame: both sound
+  s.PlayAlongside(Tone(0.5, "blip"));
+  s.PlayAlongside(Tone(0.5, "blip"));  // the same effect twice in one frame: both sound
   EXPECT_EQ(s.VoiceCount(), 3);
   EXPECT_EQ(engine.Audio().Voices().size(), 3u);
-  EXPECT_EQ(s.Clip(), music) << "a one-shot leaves the source's clip alone";
+  EXPECT_EQ(s.Clip(), music) << "a sound played alongside leaves the source's clip alone";
 
   s.Stop();
-  EXPECT_EQ(s.VoiceCount(), 2) << "Stop leaves one-shots to finish";
+  EXPECT_EQ(s.VoiceCount(), 2) << "Stop leaves extra sounds to finish";
   Run(0.6f);
   EXPECT_EQ(s.VoiceCount(), 0);
 
   AudioSource& effects = AddSource(nullptr);
   EXPECT_FALSE(effects.IsPlaying());
-  effects.PlayOneShot(Tone(0.5));
+  effects.PlayAlongside(Tone(0.5));
   EXPECT_EQ(effects.VoiceCount(), 1);
   EXPECT_FALSE(effects.IsPlaying()) << "IsPlaying is about the source's own clip";
 }
@@ -126,7 +126,7 @@ TEST_F(AudioSourceTest, PlayOnCreatePlaysWhenCreatedAndDisablingSilences) {
   EXPECT_FALSE(quiet.IsPlaying());
   EXPECT_TRUE(loud.IsPlaying());
 
-  loud.PlayOneShot(Tone(1));
+  loud.PlayAlongside(Tone(1));
   loud.SetEnabled(false);
   EXPECT_EQ(loud.VoiceCount(), 0);
   loud.SetEnabled(true);

@@ -17,7 +17,7 @@ class CameraTest : public ::testing::Test {
  protected:
   CameraTest() { engine.GetInput().SetScreenSize({1000, 500}); }
 
-  Camera& AddCamera(const char* name, const char* tag = "MainCamera") {
+  Camera& AddCamera(const char* name, const char* tag = kViewCameraTag) {
     SceneObject& o = engine.CreateObject(name);
     o.SetTag(tag);
     Camera& camera = o.AddComponent<Camera>();
@@ -42,9 +42,9 @@ TEST_F(CameraTest, WorldToScreenPointProjectsThroughAnAxisAlignedCamera) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.world.x << "," << c.world.y << "," << c.world.z);
-    ExpectNear(camera.WorldToScreenPoint(c.world), c.screen);
+    ExpectNear(camera.WorldToScreen(c.world), c.screen);
   }
-  EXPECT_LT(camera.WorldToScreenPoint({0, 0, -3}).z, 0) << "behind the camera";
+  EXPECT_LT(camera.WorldToScreen({0, 0, -3}).z, 0) << "behind the camera";
 }
 
 TEST_F(CameraTest, MovedAndTurnedCameraKeepsItsForwardAxisOnTheScreenCentre) {
@@ -54,27 +54,27 @@ TEST_F(CameraTest, MovedAndTurnedCameraKeepsItsForwardAxisOnTheScreenCentre) {
   t.LookAt({0, 0, 1});
   Vec3 forward = t.Forward();
 
-  ExpectNear(camera.WorldToScreenPoint(t.Position() + forward * 7), {500, 250, 7});
-  ExpectNear(camera.WorldToScreenPoint({0, 0, 1}), {500, 250, Distance(t.Position(), {0, 0, 1})});
+  ExpectNear(camera.WorldToScreen(t.Position() + forward * 7), {500, 250, 7});
+  ExpectNear(camera.WorldToScreen({0, 0, 1}), {500, 250, Distance(t.Position(), {0, 0, 1})});
   // A point off to the camera's right lands right of centre, whatever the world axes are.
-  EXPECT_GT(camera.WorldToScreenPoint(t.Position() + forward * 5 + t.Right()).x, 500);
+  EXPECT_GT(camera.WorldToScreen(t.Position() + forward * 5 + t.Right()).x, 500);
 
-  Ray centre = camera.ScreenPointToRay({500, 250});
+  Ray centre = camera.RayThroughScreen({500, 250});
   ExpectNear(centre.direction, forward);
   ExpectNear(centre.origin, t.Position() + forward * camera.NearClip());
 
   for (Vec3 world : {Vec3{1, 2, 3}, Vec3{-4, 0.5f, 8}}) {
-    Vec3 screen = camera.WorldToScreenPoint(world);
-    ExpectNear(camera.ScreenToWorldPoint(screen), world);
-    Ray ray = camera.ScreenPointToRay({screen.x, screen.y});
+    Vec3 screen = camera.WorldToScreen(world);
+    ExpectNear(camera.ScreenToWorld(screen), world);
+    Ray ray = camera.RayThroughScreen({screen.x, screen.y});
     Vec3 toPoint = (world - ray.origin).Normalized();
     ExpectNear(ray.direction, toPoint);
   }
 }
 
-TEST_F(CameraTest, MainIsTheFirstActiveEnabledCameraTaggedMainCamera) {
+TEST_F(CameraTest, MainIsTheFirstActiveEnabledCameraTaggedAsTheView) {
   EXPECT_EQ(Camera::Main(), nullptr);
-  AddCamera("untagged", "Untagged");
+  AddCamera("untagged", kNoTag);
   Camera& disabled = AddCamera("disabled");
   disabled.SetEnabled(false);
   Camera& inactive = AddCamera("inactive");

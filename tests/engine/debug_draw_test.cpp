@@ -12,10 +12,10 @@ TEST(DebugDrawTest, CollectsShapesFromEnabledComponentsOfActiveObjects) {
   Engine engine;
   SceneObject& shown = engine.CreateObject("shown");
   shown.GetTransform().SetPosition({1, 2, 3});
-  shown.AddComponent<BoxCollider>(Vec3{2, 1, 1});
-  engine.CreateObject("disabled").AddComponent<BoxCollider>().SetEnabled(false);
+  shown.AddComponent<HitBox>(Vec3{2, 1, 1});
+  engine.CreateObject("disabled").AddComponent<HitBox>().SetEnabled(false);
   SceneObject& hidden = engine.CreateObject("hidden");
-  hidden.AddComponent<BoxCollider>();
+  hidden.AddComponent<HitBox>();
   hidden.SetActive(false);
 
   DebugDraw& draw = engine.Debug();

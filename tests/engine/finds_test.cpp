@@ -47,7 +47,7 @@ class FindsTest : public ::testing::Test {
   }
 
   SceneObject& Add(const std::string& name, SceneObject* parent = nullptr,
-                   const std::string& tag = "Untagged") {
+                   const std::string& tag = kNoTag) {
     SceneObject& o = engine.CreateObject(name, parent ? &parent->GetTransform() : nullptr);
     o.SetTag(tag);
     o.AddComponent<Marker>().id = name;
@@ -80,17 +80,17 @@ TEST_F(FindsTest, FindByNameOrTagSeesOnlyActiveObjectsInHierarchyOrder) {
     }
   }
   // The loaded scene comes before the objects that survive loads.
-  EXPECT_EQ(engine.FindWithTag("Player"), &Get("first"));
+  EXPECT_EQ(engine.FindTagged("Player"), &Get("first"));
   std::vector<SceneObject*> players;
-  engine.FindAllWithTag("Player", players);
+  engine.FindAllTagged("Player", players);
   EXPECT_EQ(players, (std::vector<SceneObject*>{&Get("first"), &Get("keeper")}));
-  EXPECT_EQ(engine.FindWithTag("Doomed"), nullptr);
+  EXPECT_EQ(engine.FindTagged("Doomed"), nullptr);
 
   Get("off").SetActive(true);
   EXPECT_EQ(engine.Find("hidden"), &Get("hidden"));
   Get("root").SetActive(false);
   EXPECT_EQ(engine.Find("first"), nullptr);
-  EXPECT_EQ(engine.FindWithTag("Player"), &Get("keeper"));
+  EXPECT_EQ(engine.FindTagged("Player"), &Get("keeper"));
 }
 
 TEST_F(FindsTest, ComponentFindsWalkActiveObjectsAndMatchDerivedTypes) {
@@ -112,28 +112,28 @@ TEST_F(FindsTest, ComponentFindsWalkActiveObjectsAndMatchDerivedTypes) {
 
 TEST_F(FindsTest, ComponentInChildrenIsDepthFirstSelfFirstAndSkipsInactive) {
   SceneObject& root = Get("root");
-  EXPECT_EQ(root.GetComponentInChildren<Marker>()->id, "root");
-  EXPECT_EQ(root.GetComponentInChildren<SpecialMarker>()->id, "second-special");
+  EXPECT_EQ(root.FindBelow<Marker>()->id, "root");
+  EXPECT_EQ(root.FindBelow<SpecialMarker>()->id, "second-special");
   std::vector<Marker*> found;
-  root.GetComponentsInChildren(found);
+  root.CollectBelow(found);
   EXPECT_EQ(Ids(found),
             (std::vector<std::string>{"root", "first", "deep", "second", "second-special"}));
   found.clear();
-  root.GetComponentsInChildren(found, true);
+  root.CollectBelow(found, true);
   EXPECT_EQ(Ids(found), (std::vector<std::string>{"root", "first", "deep", "off", "hidden",
                                                   "second", "second-special"}));
-  EXPECT_EQ(Get("off").GetComponentInChildren<Marker>(), nullptr);
-  EXPECT_EQ(Get("off").GetComponentInChildren<Marker>(true)->id, "off");
+  EXPECT_EQ(Get("off").FindBelow<Marker>(), nullptr);
+  EXPECT_EQ(Get("off").FindBelow<Marker>(true)->id, "off");
 }
 
 TEST_F(FindsTest, ComponentInParentIsNearestFirst) {
   SceneObject& deep = Get("deep");
-  EXPECT_EQ(deep.GetComponentInParent<Marker>()->id, "deep");
-  EXPECT_EQ(deep.GetComponentInParent<SpecialMarker>(), nullptr);
+  EXPECT_EQ(deep.FindAbove<Marker>()->id, "deep");
+  EXPECT_EQ(deep.FindAbove<SpecialMarker>(), nullptr);
   std::vector<Marker*> found;
-  deep.GetComponentsInParent(found);
+  deep.CollectAbove(found);
   EXPECT_EQ(Ids(found), (std::vector<std::string>{"deep", "first", "root"}));
-  EXPECT_EQ(Get("hidden").GetComponentInParent<Marker>()->id, "hidden")
+  EXPECT_EQ(Get("hidden").FindAbove<Marker>()->id, "hidden")
       << "ancestors are searched whether active or not";
 }
 

@@ -50,7 +50,7 @@ TEST_F(HandlesTest, ANewObjectInAFreedSlotDoesNotReviveOldHandles) {
 
 TEST_F(HandlesTest, SceneLoadEmptiesHandlesIntoTheOldSceneButNotIntoSurvivors) {
   ObjectRef sceneObject = engine.Find("a-object");
-  Ref<Thing> sceneThing = sceneObject->GetComponent<Thing>();
+  Ref<Thing> sceneThing = sceneObject->FindOwn<Thing>();
   SceneObject& keeper = engine.CreateObject("keeper");
   Ref<Thing> keptThing = &keeper.AddComponent<Thing>();
   engine.MarkSurvivesLoads(keeper);

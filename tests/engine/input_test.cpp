@@ -93,7 +93,7 @@ class PointerReader : public ComponentOf<PointerReader> {
   std::vector<std::string> frames;
 
  protected:
-  void Update() override { frames.push_back(State(Object().GetEngine().GetInput())); }
+  void OnFrame() override { frames.push_back(State(Object().GetEngine().GetInput())); }
 };
 
 TEST(Input, ComponentsSeeATapAsAPressFrameThenAReleaseFrame) {

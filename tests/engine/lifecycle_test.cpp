@@ -27,7 +27,7 @@ class Recorder : public ComponentOf<Recorder> {
   void OnEnable() override { Log("enable"); }
   void OnDisable() override { Log("disable"); }
   void Start() override { Log("start"); }
-  void Update() override {
+  void OnFrame() override {
     Log("update");
     if (onUpdate) onUpdate(*this);
   }
@@ -77,14 +77,14 @@ TEST_F(LifecycleTest, LoadedSceneRunsCreationStepsInHierarchyOrderBeforeAnyStart
                           {"second", "after"}}));
 }
 
-TEST_F(LifecycleTest, ObjectMadeDuringUpdateIsCreatedAtOnceAndStartsNextFrame) {
+TEST_F(LifecycleTest, ObjectMadeDuringFrameStepIsCreatedAtOnceAndStartsNextFrame) {
   SceneObject& prefab = engine.CreateTemplate("spawned");
   prefab.AddComponent<Recorder>(&calls);
   engine.RegisterScene("A", [&](Engine& e) {
     Recorder& spawner = Add("spawner");
     spawner.onUpdate = [&e, &prefab, this](Recorder& self) {
-      if (e.GetTime().frameCount == 1) {
-        e.Instantiate(prefab);
+      if (e.GetTime().framesBegun == 1) {
+        e.CreateCopy(prefab);
         calls.emplace_back("spawner", "instantiated");
       }
       (void)self;
@@ -160,7 +160,7 @@ TEST_F(LifecycleTest, SceneLoadReplacesTheSceneAndKeepsSurvivors) {
   engine.LoadSceneNow("A");
   engine.Frame(0.1f);  // requests B at the end of this frame
   EXPECT_EQ(engine.ActiveScene().name, "B");
-  EXPECT_EQ(engine.ActiveScene().buildIndex, 1);
+  EXPECT_EQ(engine.ActiveScene().listIndex, 1);
   Calls tail(calls.end() - 8, calls.end());
   EXPECT_EQ(tail, (Calls{{"loader", "after"},
                          {"keeper", "after"},
@@ -234,7 +234,7 @@ TEST_F(LifecycleTest, ReparentingDuringTheWalkTakesEffectInTheNextWalk) {
     Recorder& a = Add("a");
     Add("b");
     a.onUpdate = [&e](Recorder& self) {
-      if (e.GetTime().frameCount == 1)
+      if (e.GetTime().framesBegun == 1)
         e.Find("b")->GetTransform().SetParent(&e.Find("c")->GetTransform());
       (void)self;
     };

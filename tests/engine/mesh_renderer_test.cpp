@@ -12,25 +12,25 @@ TEST(MeshRendererTest, OwnMaterialIsAPrivateCopyAndSharedOneIsShared) {
   auto glass = std::make_shared<Material>("glass", Color{1, 1, 1, 1});
   SceneObject& proto = engine.CreateTemplate("cube");
   proto.AddComponent<MeshRenderer>(MeshKind::BevelCube, glass);
-  MeshRenderer& a = *engine.Instantiate(proto).GetComponent<MeshRenderer>();
-  MeshRenderer& b = *engine.Instantiate(proto).GetComponent<MeshRenderer>();
+  MeshRenderer& a = *engine.CreateCopy(proto).FindOwn<MeshRenderer>();
+  MeshRenderer& b = *engine.CreateCopy(proto).FindOwn<MeshRenderer>();
   EXPECT_EQ(a.Mesh(), MeshKind::BevelCube);
-  EXPECT_EQ(a.SharedMaterial(), glass);
+  EXPECT_EQ(a.CommonMaterial(), glass);
 
-  a.SharedMaterial()->SetColor({0, 0, 1, 1});
-  EXPECT_EQ(b.SharedMaterial()->GetColor(), (Color{0, 0, 1, 1}));
+  a.CommonMaterial()->SetColor({0, 0, 1, 1});
+  EXPECT_EQ(b.CommonMaterial()->GetColor(), (Color{0, 0, 1, 1}));
 
-  MaterialPtr own = a.GetMaterial();
+  MaterialPtr own = a.OwnMaterial();
   EXPECT_NE(own, glass);
   EXPECT_EQ(own->GetColor(), (Color{0, 0, 1, 1})) << "the copy starts as the shared one was";
-  EXPECT_EQ(a.GetMaterial(), own) << "asked again, the same private copy";
+  EXPECT_EQ(a.OwnMaterial(), own) << "asked again, the same private copy";
   own->SetColor({0, 0, 1, 0});
   EXPECT_EQ(glass->GetColor().a, 1) << "fading one cube leaves the others";
-  EXPECT_EQ(b.SharedMaterial(), glass);
+  EXPECT_EQ(b.CommonMaterial(), glass);
 
-  MeshRenderer& c = *engine.Instantiate(a.Object()).GetComponent<MeshRenderer>();
-  EXPECT_EQ(c.SharedMaterial(), own);
-  EXPECT_NE(c.GetMaterial(), own) << "a copy of a renderer gets its own material in turn";
+  MeshRenderer& c = *engine.CreateCopy(a.Object()).FindOwn<MeshRenderer>();
+  EXPECT_EQ(c.CommonMaterial(), own);
+  EXPECT_NE(c.OwnMaterial(), own) << "a copy of a renderer gets its own material in turn";
 }
 
 }  // namespace

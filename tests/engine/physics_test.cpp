@@ -9,9 +9,9 @@
 namespace qt {
 namespace {
 
-class RaycastTest : public ::testing::Test {
+class CastRayTest : public ::testing::Test {
  protected:
-  RaycastTest() {
+  CastRayTest() {
     Box("near", {0, 0, 5});
     Box("far", {0, 0, 10}).SetSize({2, 2, 2});
     Box("turned", {10, 0, 0}).GetTransform().SetEulerAngles({0, 45, 0});
@@ -20,16 +20,16 @@ class RaycastTest : public ::testing::Test {
     Box("block", {0, -10, 0});
   }
 
-  BoxCollider& Box(const std::string& name, Vec3 position) {
+  HitBox& Box(const std::string& name, Vec3 position) {
     SceneObject& o = engine.CreateObject(name);
     o.GetTransform().SetPosition(position);
-    return o.AddComponent<BoxCollider>();
+    return o.AddComponent<HitBox>();
   }
 
   Engine engine;
 };
 
-TEST_F(RaycastTest, HitsTheNearestBoxWithinReach) {
+TEST_F(CastRayTest, HitsTheNearestBoxWithinReach) {
   const float kCorner = 0.70710678f;  // half the diagonal of a unit square
   struct Case {
     const char* what;
@@ -65,14 +65,14 @@ TEST_F(RaycastTest, HitsTheNearestBoxWithinReach) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RaycastHit hit;
-    bool found = Raycast(c.origin, c.direction, c.maxDistance, hit);
+    RayHit hit;
+    bool found = CastRay(c.origin, c.direction, c.maxDistance, hit);
     ASSERT_EQ(found, c.hitName != nullptr);
     if (!found) {
-      EXPECT_EQ(hit.collider, nullptr);
+      EXPECT_EQ(hit.box, nullptr);
       continue;
     }
-    EXPECT_EQ(hit.collider->Object().Name(), c.hitName);
+    EXPECT_EQ(hit.box->Object().Name(), c.hitName);
     EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
     Vec3 expectedPoint = c.origin + c.direction.Normalized() * c.distance;
     EXPECT_NEAR(Distance(hit.point, expectedPoint), 0, 1e-4f);
@@ -82,13 +82,13 @@ TEST_F(RaycastTest, HitsTheNearestBoxWithinReach) {
   }
 }
 
-TEST_F(RaycastTest, SkipsDisabledInactiveAndMaskedCollidersAndBreaksTiesByHierarchyOrder) {
+TEST_F(CastRayTest, SkipsDisabledInactiveAndMaskedBoxesAndBreaksTiesByHierarchyOrder) {
   auto firstHit = [](uint32_t mask = kAllLayers) {
-    RaycastHit hit;
-    return Raycast({0, 0, 0}, {0, 0, 1}, 100, hit, mask) ? hit.collider->Object().Name()
+    RayHit hit;
+    return CastRay({0, 0, 0}, {0, 0, 1}, 100, hit, mask) ? hit.box->Object().Name()
                                                          : std::string("none");
   };
-  BoxCollider* nearBox = engine.Find("near")->GetComponent<BoxCollider>();
+  HitBox* nearBox = engine.Find("near")->FindOwn<HitBox>();
   nearBox->SetEnabled(false);
   EXPECT_EQ(firstHit(), "far");
   nearBox->SetEnabled(true);
@@ -101,15 +101,15 @@ TEST_F(RaycastTest, SkipsDisabledInactiveAndMaskedCollidersAndBreaksTiesByHierar
 
   Box("twin", {0, 0, 5});  // same place as "near", later in the hierarchy
   EXPECT_EQ(firstHit(), "near");
-  engine.Destroy(nearBox->Object());  // queued: a doomed collider is no longer hit
+  engine.Destroy(nearBox->Object());  // queued: a doomed box is no longer hit
   EXPECT_EQ(firstHit(), "twin");
 }
 
-TEST(RaycastZeroDirection, IsNoHit) {
+TEST(CastRayZeroDirection, IsNoHit) {
   Engine engine;
-  engine.CreateObject("box").AddComponent<BoxCollider>();
-  RaycastHit hit;
-  EXPECT_FALSE(Raycast({0, 0, -5}, {0, 0, 0}, 100, hit));
+  engine.CreateObject("box").AddComponent<HitBox>();
+  RayHit hit;
+  EXPECT_FALSE(CastRay({0, 0, -5}, {0, 0, 0}, 100, hit));
 }
 
 }  // namespace

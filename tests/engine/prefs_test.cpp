@@ -11,34 +11,34 @@ namespace {
 
 TEST(MemoryPrefs, IntegersAndStringsAreDistinctKinds) {
   MemoryPrefs prefs;
-  prefs.SetInt("n", 5);
-  prefs.SetString("s", "5");
-  EXPECT_EQ(prefs.GetInt("n"), 5);
-  EXPECT_EQ(prefs.GetString("n", "fallback"), "fallback");
-  EXPECT_EQ(prefs.GetInt("s", -1), -1) << "a string that reads as a number is still a string";
-  EXPECT_EQ(prefs.GetString("s"), "5");
-  EXPECT_EQ(prefs.GetInt("missing", 42), 42);
-  EXPECT_EQ(prefs.GetString("missing"), "");
+  prefs.WriteInt("n", 5);
+  prefs.WriteString("s", "5");
+  EXPECT_EQ(prefs.ReadInt("n"), 5);
+  EXPECT_EQ(prefs.ReadString("n", "fallback"), "fallback");
+  EXPECT_EQ(prefs.ReadInt("s", -1), -1) << "a string that reads as a number is still a string";
+  EXPECT_EQ(prefs.ReadString("s"), "5");
+  EXPECT_EQ(prefs.ReadInt("missing", 42), 42);
+  EXPECT_EQ(prefs.ReadString("missing"), "");
 
   // Writing the other kind replaces the entry and its kind.
-  prefs.SetString("n", "now text");
-  EXPECT_EQ(prefs.GetInt("n", -1), -1);
-  EXPECT_EQ(prefs.GetString("n"), "now text");
-  prefs.SetInt("s", 6);
-  EXPECT_EQ(prefs.GetString("s", "x"), "x");
+  prefs.WriteString("n", "now text");
+  EXPECT_EQ(prefs.ReadInt("n", -1), -1);
+  EXPECT_EQ(prefs.ReadString("n"), "now text");
+  prefs.WriteInt("s", 6);
+  EXPECT_EQ(prefs.ReadString("s", "x"), "x");
   EXPECT_EQ(prefs.Entries().size(), 2u);
 }
 
 TEST(MemoryPrefs, DeleteAndHasKey) {
   MemoryPrefs prefs;
-  prefs.SetInt("a", 0);
-  prefs.SetString("b", "");
-  EXPECT_TRUE(prefs.HasKey("a"));
-  EXPECT_TRUE(prefs.HasKey("b")) << "an empty string is still an entry";
-  prefs.DeleteKey("a");
-  EXPECT_FALSE(prefs.HasKey("a"));
-  EXPECT_EQ(prefs.GetInt("a", 9), 9);
-  prefs.DeleteAll();
+  prefs.WriteInt("a", 0);
+  prefs.WriteString("b", "");
+  EXPECT_TRUE(prefs.Contains("a"));
+  EXPECT_TRUE(prefs.Contains("b")) << "an empty string is still an entry";
+  prefs.Erase("a");
+  EXPECT_FALSE(prefs.Contains("a"));
+  EXPECT_EQ(prefs.ReadInt("a", 9), 9);
+  prefs.EraseAll();
   EXPECT_TRUE(prefs.Entries().empty());
 }
 
@@ -49,27 +49,27 @@ TEST(MemoryPrefs, OnlyRealChangesMakeTheStoreDirty) {
     bool dirty;
   };
   const Case cases[] = {
-      {"same integer", [](PrefStore& p) { p.SetInt("i", 1); }, false},
-      {"same string", [](PrefStore& p) { p.SetString("s", "x"); }, false},
-      {"delete a missing key", [](PrefStore& p) { p.DeleteKey("none"); }, false},
-      {"new integer", [](PrefStore& p) { p.SetInt("i", 2); }, true},
-      {"new string", [](PrefStore& p) { p.SetString("s", "y"); }, true},
-      {"integer as string", [](PrefStore& p) { p.SetString("i", "1"); }, true},
-      {"new key", [](PrefStore& p) { p.SetInt("j", 0); }, true},
-      {"delete", [](PrefStore& p) { p.DeleteKey("i"); }, true},
-      {"delete all", [](PrefStore& p) { p.DeleteAll(); }, true},
+      {"same integer", [](PrefStore& p) { p.WriteInt("i", 1); }, false},
+      {"same string", [](PrefStore& p) { p.WriteString("s", "x"); }, false},
+      {"delete a missing key", [](PrefStore& p) { p.Erase("none"); }, false},
+      {"new integer", [](PrefStore& p) { p.WriteInt("i", 2); }, true},
+      {"new string", [](PrefStore& p) { p.WriteString("s", "y"); }, true},
+      {"integer as string", [](PrefStore& p) { p.WriteString("i", "1"); }, true},
+      {"new key", [](PrefStore& p) { p.WriteInt("j", 0); }, true},
+      {"delete", [](PrefStore& p) { p.Erase("i"); }, true},
+      {"delete all", [](PrefStore& p) { p.EraseAll(); }, true},
   };
   for (const Case& c : cases) {
     MemoryPrefs prefs;
-    prefs.SetInt("i", 1);
-    prefs.SetString("s", "x");
+    prefs.WriteInt("i", 1);
+    prefs.WriteString("s", "x");
     prefs.EndFrame();
     ASSERT_FALSE(prefs.Dirty());
     c.change(prefs);
     EXPECT_EQ(prefs.Dirty(), c.dirty) << c.name;
   }
   MemoryPrefs empty;
-  empty.DeleteAll();
+  empty.EraseAll();
   EXPECT_FALSE(empty.Dirty());
 }
 
@@ -97,7 +97,7 @@ TEST(PrefStore, EngineWritesAChangedStoreAtFrameEndAndRetriesAFailedWrite) {
 
   engine.Frame(0.1f);
   EXPECT_EQ(attempts, 0) << "nothing changed";
-  engine.Prefs().SetInt("a", 1);
+  engine.Prefs().WriteInt("a", 1);
   engine.Frame(0.1f);
   engine.Frame(0.1f);
   EXPECT_EQ(attempts, 2);

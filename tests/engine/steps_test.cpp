@@ -16,7 +16,7 @@ class Host : public ComponentOf<Host> {
   explicit Host(std::vector<std::string>* log) : log_(log) {}
 
  protected:
-  void Update() override { log_->push_back("update"); }
+  void OnFrame() override { log_->push_back("update"); }
   void AfterFrame() override { log_->push_back("after"); }
 
  private:
@@ -77,28 +77,28 @@ TEST_F(StepsTest, SequenceWithoutAWaitEndsInsideStart) {
 
 TEST_F(StepsTest, GameTimeWaitsFollowTheTimeScaleAndRealTimeWaitsDoNot) {
   struct Case {
-    float timeScale;
+    float gameTimeScale;
     uint64_t gameFrame;  // 0: never within the frames run
     uint64_t realFrame;
   };
   const Case cases[] = {{1.0f, 8, 8}, {0.5f, 16, 8}, {2.0f, 4, 8}, {0.0f, 0, 8}};
   for (const Case& c : cases) {
-    engine.GetTime().timeScale = c.timeScale;
+    engine.GetTime().gameTimeScale = c.gameTimeScale;
     uint64_t gameDone = 0, realDone = 0;
-    uint64_t startFrame = engine.GetTime().frameCount;
+    uint64_t startFrame = engine.GetTime().framesBegun;
     auto game = [](Engine& e, uint64_t& done) -> Steps {
       co_await WaitSeconds(1.0f);
-      done = e.GetTime().frameCount;
+      done = e.GetTime().framesBegun;
     };
     auto real = [](Engine& e, uint64_t& done) -> Steps {
       co_await WaitRealSeconds(1.0f);
-      done = e.GetTime().frameCount;
+      done = e.GetTime().framesBegun;
     };
     engine.Steps().Start(*host, game(engine, gameDone));
     engine.Steps().Start(*host, real(engine, realDone));
     for (int i = 0; i < 20; ++i) engine.Frame(kFrame);
-    EXPECT_EQ(gameDone ? gameDone - startFrame : 0, c.gameFrame) << "scale " << c.timeScale;
-    EXPECT_EQ(realDone - startFrame, c.realFrame) << "scale " << c.timeScale;
+    EXPECT_EQ(gameDone ? gameDone - startFrame : 0, c.gameFrame) << "scale " << c.gameTimeScale;
+    EXPECT_EQ(realDone - startFrame, c.realFrame) << "scale " << c.gameTimeScale;
     engine.Steps().StopAll(*host);
   }
 }

@@ -40,7 +40,7 @@ class TemplateTest : public ::testing::Test {
     engine.RegisterScene(
         "Scene", [](Engine& e) { e.CreateObject("outside").AddComponent<Leaf>().number = 99; });
     engine.LoadSceneNow("Scene");
-    outside = engine.Find("outside")->GetComponent<Leaf>();
+    outside = engine.Find("outside")->FindOwn<Leaf>();
 
     // root (Holder, Leaf 1) with children a (Leaf 2) and b, whose child c has Leaf 3.
     root = &engine.CreateTemplate("root");
@@ -56,9 +56,9 @@ class TemplateTest : public ::testing::Test {
 
     holder->count = 7;
     holder->label = "prefab";
-    holder->leaf = a.GetComponent<Leaf>();
+    holder->leaf = a.FindOwn<Leaf>();
     holder->object = &c;
-    holder->leaves = {&p1, c.GetComponent<Leaf>(), outside, a.GetComponent<Leaf>()};
+    holder->leaves = {&p1, c.FindOwn<Leaf>(), outside, a.FindOwn<Leaf>()};
     holder->transform = &b.GetTransform();
     holder->self = holder;
   }
@@ -70,8 +70,8 @@ class TemplateTest : public ::testing::Test {
 };
 
 TEST_F(TemplateTest, CopyTakesFieldValuesAndRedirectsInnerReferences) {
-  SceneObject& copy = engine.Instantiate(*root);
-  Holder& h = *copy.GetComponent<Holder>();
+  SceneObject& copy = engine.CreateCopy(*root);
+  Holder& h = *copy.FindOwn<Holder>();
   ASSERT_NE(&h, holder);
   SceneObject& a = *copy.Children()[0];
   SceneObject& b = *copy.Children()[1];
@@ -79,64 +79,64 @@ TEST_F(TemplateTest, CopyTakesFieldValuesAndRedirectsInnerReferences) {
 
   EXPECT_EQ(h.count, 7);
   EXPECT_EQ(h.label, "prefab");
-  EXPECT_EQ(h.leaf.Get(), a.GetComponent<Leaf>());
+  EXPECT_EQ(h.leaf.Get(), a.FindOwn<Leaf>());
   EXPECT_EQ(h.object.Get(), &c);
   ASSERT_EQ(h.leaves.size(), 4u);
-  EXPECT_EQ(h.leaves[0].Get(), copy.GetComponent<Leaf>());
-  EXPECT_EQ(h.leaves[1].Get(), c.GetComponent<Leaf>());
+  EXPECT_EQ(h.leaves[0].Get(), copy.FindOwn<Leaf>());
+  EXPECT_EQ(h.leaves[1].Get(), c.FindOwn<Leaf>());
   EXPECT_EQ(h.leaves[2].Get(), outside) << "a reference out of the template is kept";
-  EXPECT_EQ(h.leaves[3].Get(), a.GetComponent<Leaf>());
+  EXPECT_EQ(h.leaves[3].Get(), a.FindOwn<Leaf>());
   EXPECT_EQ(h.transform.Get(), &b.GetTransform());
   EXPECT_EQ(h.self.Get(), &h);
-  EXPECT_EQ(h.leafAtCreation.Get(), a.GetComponent<Leaf>())
+  EXPECT_EQ(h.leafAtCreation.Get(), a.FindOwn<Leaf>())
       << "references are redirected before the creation step";
-  EXPECT_EQ(c.GetComponent<Leaf>()->number, 3);
+  EXPECT_EQ(c.FindOwn<Leaf>()->number, 3);
   EXPECT_EQ(c.GetTransform().LocalPosition(), (Vec3{0, 5, 0}));
 
   // The template itself still points into the template.
-  EXPECT_EQ(holder->leaf.Get(), root->Children()[0]->GetComponent<Leaf>());
+  EXPECT_EQ(holder->leaf.Get(), root->Children()[0]->FindOwn<Leaf>());
   EXPECT_EQ(holder->self.Get(), holder);
   EXPECT_FALSE(copy.IsTemplate());
   EXPECT_EQ(engine.Find("root"), &copy) << "the copy is in the scene, the template is not";
 }
 
 TEST_F(TemplateTest, ReferencesCopiedLaterAreNotRedirected) {
-  SceneObject& copy = engine.Instantiate(*root);
-  Holder& h = *copy.GetComponent<Holder>();
+  SceneObject& copy = engine.CreateCopy(*root);
+  Holder& h = *copy.FindOwn<Holder>();
   Ref<Leaf> toTemplate = holder->leaf;  // an ordinary copy, outside any instantiation
   EXPECT_EQ(toTemplate.Get(), holder->leaf.Get());
   EXPECT_NE(toTemplate.Get(), h.leaf.Get());
 }
 
 TEST_F(TemplateTest, WritesIntoTheTemplateReachLaterCopiesOnly) {
-  SceneObject& before = engine.Instantiate(*root);
+  SceneObject& before = engine.CreateCopy(*root);
   holder->count = 8;
   holder->leaf = outside;
-  root->Children()[0]->GetComponent<Leaf>()->number = 20;
-  SceneObject& after = engine.Instantiate(*root);
+  root->Children()[0]->FindOwn<Leaf>()->number = 20;
+  SceneObject& after = engine.CreateCopy(*root);
 
-  EXPECT_EQ(before.GetComponent<Holder>()->count, 7);
-  EXPECT_EQ(before.Children()[0]->GetComponent<Leaf>()->number, 2);
-  EXPECT_EQ(before.GetComponent<Holder>()->leaf.Get(), before.Children()[0]->GetComponent<Leaf>());
-  EXPECT_EQ(after.GetComponent<Holder>()->count, 8);
-  EXPECT_EQ(after.Children()[0]->GetComponent<Leaf>()->number, 20);
-  EXPECT_EQ(after.GetComponent<Holder>()->leaf.Get(), outside);
+  EXPECT_EQ(before.FindOwn<Holder>()->count, 7);
+  EXPECT_EQ(before.Children()[0]->FindOwn<Leaf>()->number, 2);
+  EXPECT_EQ(before.FindOwn<Holder>()->leaf.Get(), before.Children()[0]->FindOwn<Leaf>());
+  EXPECT_EQ(after.FindOwn<Holder>()->count, 8);
+  EXPECT_EQ(after.Children()[0]->FindOwn<Leaf>()->number, 20);
+  EXPECT_EQ(after.FindOwn<Holder>()->leaf.Get(), outside);
 }
 
 TEST_F(TemplateTest, CopyOfACopyRedirectsIntoTheNewestCopy) {
-  SceneObject& first = engine.Instantiate(*root);
-  SceneObject& second = engine.Instantiate(first);
-  Holder& h = *second.GetComponent<Holder>();
-  EXPECT_EQ(h.leaf.Get(), second.Children()[0]->GetComponent<Leaf>());
+  SceneObject& first = engine.CreateCopy(*root);
+  SceneObject& second = engine.CreateCopy(first);
+  Holder& h = *second.FindOwn<Holder>();
+  EXPECT_EQ(h.leaf.Get(), second.Children()[0]->FindOwn<Leaf>());
   EXPECT_EQ(h.leaves[2].Get(), outside);
-  EXPECT_EQ(first.GetComponent<Holder>()->leaf.Get(), first.Children()[0]->GetComponent<Leaf>());
+  EXPECT_EQ(first.FindOwn<Holder>()->leaf.Get(), first.Children()[0]->FindOwn<Leaf>());
 }
 
 TEST_F(TemplateTest, PlacedCopyIsInPlaceForItsCreationStepAndUnderItsParent) {
   Transform& parent = engine.CreateObject("parent").GetTransform();
   parent.SetPosition({10, 0, 0});
-  SceneObject& copy = engine.Instantiate(*root, {1, 2, 3}, Quat::Euler(0, 90, 0), &parent);
-  Holder& h = *copy.GetComponent<Holder>();
+  SceneObject& copy = engine.CreateCopy(*root, {1, 2, 3}, Quat::Euler(0, 90, 0), &parent);
+  Holder& h = *copy.FindOwn<Holder>();
   EXPECT_EQ(copy.Parent(), &parent.Object());
   EXPECT_LT(Distance(h.createdAt, Vec3{1, 2, 3}), 1e-5f);
   EXPECT_LT(Distance(copy.GetTransform().Position(), Vec3{1, 2, 3}), 1e-5f);
@@ -148,7 +148,7 @@ TEST_F(TemplateTest, TemplatesStayInert) {
   struct Counter : ComponentOf<Counter> {
     int* calls = nullptr;
     void OnCreate() override { ++*calls; }
-    void Update() override { ++*calls; }
+    void OnFrame() override { ++*calls; }
   };
   int calls = 0;
   SceneObject& t = engine.CreateTemplate("inert");
@@ -160,7 +160,7 @@ TEST_F(TemplateTest, TemplatesStayInert) {
   EXPECT_EQ(engine.Find("child"), nullptr);
   EXPECT_EQ(engine.FindComponent<Counter>(), nullptr);
 
-  engine.Instantiate(t);
+  engine.CreateCopy(t);
   EXPECT_EQ(calls, 2) << "each copied component gets its creation step";
 }
 
@@ -178,7 +178,7 @@ class StepLog : public ComponentOf<StepLog> {
   }
   void OnEnable() override { Log("enable"); }
   void Start() override { Log("start"); }
-  void Update() override { Log("update"); }
+  void OnFrame() override { Log("update"); }
   void OnDisable() override { Log("disable"); }
   void OnDestroy() override { Log("destroy"); }
 
@@ -196,7 +196,7 @@ TEST_F(TemplateTest, CopyThatDestroysItselfInCreationGetsNoLaterStep) {
   t.AddComponent<StepLog>().log = &log;  // never created
   engine.CreateObject("dup-child", &t.GetTransform()).AddComponent<StepLog>().log = &log;
 
-  ObjectRef copy = &engine.Instantiate(t);
+  ObjectRef copy = &engine.CreateCopy(t);
   EXPECT_EQ(log, (std::vector<std::string>{"dup:create", "dup:enable", "dup:create"}));
   engine.Frame(0.1f);
   engine.Frame(0.1f);

@@ -36,16 +36,15 @@ TEST_F(TransformTest, WorldAndLocalPositionUnderARotatedScaledParent) {
 
   // +90 about y takes right to back; the parent's scale doubles the offset.
   EXPECT_VEC_NEAR(child.Position(), (Vec3{1, 2, 1}), 1e-5f);
-  EXPECT_VEC_NEAR(child.LossyScale(), (Vec3{2, 2, 2}), 1e-6f);
+  EXPECT_VEC_NEAR(child.WorldScale(), (Vec3{2, 2, 2}), 1e-6f);
   EXPECT_VEC_NEAR(child.Forward(), Vec3::Right(), 1e-6f);
 
   child.SetPosition({5, 2, 3});
   EXPECT_VEC_NEAR(child.LocalPosition(), (Vec3{0, 0, 2}), 1e-5f);
   EXPECT_VEC_NEAR(child.Position(), (Vec3{5, 2, 3}), 1e-5f);
-  EXPECT_VEC_NEAR(parent.InverseTransformPoint(parent.TransformPoint({3, -1, 4})), (Vec3{3, -1, 4}),
-                  1e-5f);
+  EXPECT_VEC_NEAR(parent.PointToLocal(parent.PointToWorld({3, -1, 4})), (Vec3{3, -1, 4}), 1e-5f);
   EXPECT_VEC_NEAR(child.LocalToWorld().TransformPoint({0.5f, 0, 0}),
-                  child.TransformPoint({0.5f, 0, 0}), 1e-5f);
+                  child.PointToWorld({0.5f, 0, 0}), 1e-5f);
 
   child.SetRotation(Quat::Identity());
   EXPECT_LT(Angle(child.LocalRotation(), Quat::Euler(0, -90, 0)), 1e-3f);
@@ -67,12 +66,12 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseUnlessToldNot) {
   for (Transform* parent : {&a, &b, static_cast<Transform*>(nullptr), &b}) {
     Vec3 pos = item.Position();
     Quat rot = item.Rotation();
-    Vec3 scale = item.LossyScale();
+    Vec3 scale = item.WorldScale();
     item.SetParent(parent);
     EXPECT_EQ(item.Parent(), parent);
     EXPECT_VEC_NEAR(item.Position(), pos, 1e-5f);
     EXPECT_LT(Angle(item.Rotation(), rot), 1e-3f);
-    EXPECT_VEC_NEAR(item.LossyScale(), scale, 1e-5f);
+    EXPECT_VEC_NEAR(item.WorldScale(), scale, 1e-5f);
   }
   EXPECT_EQ(b.ChildCount(), 1);
   EXPECT_EQ(a.ChildCount(), 0);
@@ -80,7 +79,7 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseUnlessToldNot) {
   Vec3 local = item.LocalPosition();
   item.SetParent(&a, false);
   EXPECT_EQ(item.LocalPosition(), local);
-  EXPECT_VEC_NEAR(item.Position(), a.TransformPoint(local), 1e-5f);
+  EXPECT_VEC_NEAR(item.Position(), a.PointToWorld(local), 1e-5f);
 
   // A cycle is refused and changes nothing.
   a.SetParent(&item);
@@ -194,7 +193,7 @@ TEST_F(TransformTest, ThousandQuarterTurnRollsRoundBackToWholeCellsAndRightAngle
 
     // The snapped angles name the model's orientation, and the joined cube sits on a cell.
     for (Vec3 v : {Vec3::Right(), Vec3::Up(), Vec3::Forward()})
-      ASSERT_EQ(RoundHalfEven(cube.TransformDirection(v)), Apply(model, v)) << "roll " << roll;
+      ASSERT_EQ(RoundHalfEven(cube.DirectionToWorld(v)), Apply(model, v)) << "roll " << roll;
     ASSERT_EQ(RoundHalfEven(joined.Position()), cell + Apply(model, Vec3::Forward()))
         << "roll " << roll;
     ASSERT_LT(Distance(joined.Position(), RoundHalfEven(joined.Position())), 1e-4f);

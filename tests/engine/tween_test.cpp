@@ -30,15 +30,15 @@ struct Tint {
   void SetColor(Color c) { color = c; }
 };
 
-// Runs `onUpdate` in its per-frame step and `onAfter` in its after-frame step.
+// Runs `onFrame` in its per-frame step and `onAfter` in its after-frame step.
 class Hook : public ComponentOf<Hook> {
  public:
-  std::function<void()> onUpdate;
+  std::function<void()> onFrame;
   std::function<void()> onAfter;
 
  protected:
-  void Update() override {
-    if (onUpdate) onUpdate();
+  void OnFrame() override {
+    if (onFrame) onFrame();
   }
   void AfterFrame() override {
     if (onAfter) onAfter();
@@ -59,7 +59,7 @@ class TweenTest : public ::testing::Test {
     return tween::To(&owner, std::function<float()>([v] { return *v; }),
                      std::function<void(float)>([v](float x) { *v = x; }), to, duration);
   }
-  double Now() const { return engine.GetTime().time; }
+  double Now() const { return engine.GetTime().gameTime; }
 };
 
 TEST(TweenEase, EasesMatchTheirFormulas) {
@@ -332,8 +332,8 @@ TEST_F(TweenTest, MadeInAnUpdateAdvancesInThatFrame) {
   SceneObject& o = Make("o");
   float value = 0;
   Hook& hook = o.AddComponent<Hook>();
-  hook.onUpdate = [&] {
-    if (engine.GetTime().frameCount == 2) Float(o, value, 1, 1);
+  hook.onFrame = [&] {
+    if (engine.GetTime().framesBegun == 2) Float(o, value, 1, 1);
   };
   stepper.Step(2);  // made in the second frame's per-frame step
   EXPECT_NEAR(value, OutQuad(kDt), 1e-6f);
@@ -348,7 +348,7 @@ TEST_F(TweenTest, MadeInACompletionCallbackAdvancesOneFrameLater) {
     Float(o, second, 1, 1);
     tween::NewSequence().OnComplete([&] {
       ++emptyDone;
-      emptyFrame = engine.GetTime().frameCount;
+      emptyFrame = engine.GetTime().framesBegun;
     });
   });
   stepper.Step(2);
@@ -384,7 +384,7 @@ TEST_F(TweenTest, CompletionRunsInsideTheTweenUpdateAfterTheFinalValue) {
   std::vector<std::string> order;
   float value = 0;
   Hook& hook = o.AddComponent<Hook>();
-  hook.onUpdate = [&] { order.push_back("update"); };
+  hook.onFrame = [&] { order.push_back("update"); };
   hook.onAfter = [&] { order.push_back("after"); };
   Float(o, value, 3, kDt).OnComplete([&] { order.push_back("complete " + std::to_string(value)); });
   stepper.Step();
@@ -554,7 +554,7 @@ TEST_F(TweenTest, TweenOfADestroyedObjectStopsWithoutEffect) {
   stepper.Step(2);
   float frozen = value;
   float otherFrozen = sameFrame;
-  other.AddComponent<Hook>().onUpdate = [&] { engine.Destroy(other); };
+  other.AddComponent<Hook>().onFrame = [&] { engine.Destroy(other); };
   engine.Destroy(o);
   stepper.Step(10);
   EXPECT_EQ(value, frozen);
@@ -608,15 +608,15 @@ TEST_F(TweenTest, LinkedDelayedCallStopsWithItsObject) {
 // --- Time -------------------------------------------------------------------------------------
 
 TEST_F(TweenTest, UnscaledTweensAndDelayedCallsFollowRealTime) {
-  engine.GetTime().timeScale = 0.5f;
+  engine.GetTime().gameTimeScale = 0.5f;
   SceneObject& o = Make("o");
   float scaled = 0, unscaled = 0;
   double realCall = -1, gameCall = -1;
   Float(o, scaled, 1, 1);
   Float(o, unscaled, 1, 1).SetUnscaled();
   tween::DelayedCall(
-      0.5f, [&] { realCall = engine.GetTime().unscaledTime; }, true);
-  tween::DelayedCall(0.5f, [&] { gameCall = engine.GetTime().unscaledTime; });
+      0.5f, [&] { realCall = engine.GetTime().realTime; }, true);
+  tween::DelayedCall(0.5f, [&] { gameCall = engine.GetTime().realTime; });
   stepper.Step(4);  // half a second of real time, a quarter of game time
   EXPECT_NEAR(scaled, OutQuad(0.25f), 1e-5f);
   EXPECT_NEAR(unscaled, OutQuad(0.5f), 1e-5f);

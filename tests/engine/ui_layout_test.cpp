@@ -23,11 +23,11 @@ void ExpectRect(Rect expected, Rect actual) {
 
 struct AnchorCase {
   const char* name;
-  Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+  Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeOffset;
   Rect expected;
 };
 
-TEST(RectTransformTest, PlacesRectangleInsideParent) {
+TEST(UiRectTest, PlacesRectangleInsideParent) {
   // Parent rectangle 200 x 100 whose lower-left corner is at (-20, -10).
   const Rect parent{-20, -10, 200, 100};
   const AnchorCase cases[] = {
@@ -49,14 +49,14 @@ TEST(RectTransformTest, PlacesRectangleInsideParent) {
        {30, 0, 100, 80}},
   };
   Engine engine;
-  RectTransform& r = engine.CreateObject("r").AddComponent<RectTransform>();
+  UiRect& r = engine.CreateObject("r").AddComponent<UiRect>();
   for (const AnchorCase& c : cases) {
     SCOPED_TRACE(c.name);
     r.anchorMin = c.anchorMin;
     r.anchorMax = c.anchorMax;
     r.pivot = c.pivot;
     r.anchoredPosition = c.anchoredPosition;
-    r.sizeDelta = c.sizeDelta;
+    r.sizeOffset = c.sizeOffset;
     ExpectRect(c.expected, r.RectInParent(parent));
   }
 }
@@ -84,29 +84,29 @@ class UiTreeTest : public testing::Test {
     engine.GetInput().SetScreenSize({540, 960});
     CanvasScaler& scaler = canvas.AddComponent<CanvasScaler>();
     scaler.referenceResolution = {1080, 1920};
-    scaler.matchWidthOrHeight = 0;  // half scale: one canvas unit is half a pixel
+    scaler.matchValue = 0;  // half scale: one canvas unit is half a pixel
   }
   Engine engine;
   SceneObject& canvas = MakeCanvas(engine, "Canvas");
 };
 
 TEST_F(UiTreeTest, CanvasIsScreenDividedByScaleAndChildrenFollowScales) {
-  EXPECT_FLOAT_EQ(canvas.GetComponent<Canvas>()->ScaleFactor(), 0.5f);
-  Vec2 size = canvas.GetComponent<Canvas>()->Size();
+  EXPECT_FLOAT_EQ(canvas.FindOwn<Canvas>()->ScaleFactor(), 0.5f);
+  Vec2 size = canvas.FindOwn<Canvas>()->Size();
   EXPECT_FLOAT_EQ(size.x, 1080);
   EXPECT_FLOAT_EQ(size.y, 1920);
 
-  RectTransform& panel = MakeRect(engine, "Panel", canvas, {100, 0}, {200, 100});
+  UiRect& panel = MakeRect(engine, "Panel", canvas, {100, 0}, {200, 100});
   ExpectRect({270, 455, 100, 50}, *UiSystem::ScreenRectOf(panel.Object()));
 
   // A doubled panel doubles its child's size and its child's offset from the pivot.
   panel.GetTransform().SetLocalScale({2, 2, 1});
-  RectTransform& child = MakeRect(engine, "Child", panel.Object(), {20, 10}, {40, 20});
+  UiRect& child = MakeRect(engine, "Child", panel.Object(), {20, 10}, {40, 20});
   ExpectRect({320 - 100, 480 - 50, 200, 100}, panel.ScreenRect());
   ExpectRect({320 + 20 - 20, 480 + 10 - 10, 40, 20}, child.ScreenRect());
 
   // Stretched to the canvas: the whole screen.
-  RectTransform& full = MakeRect(engine, "Full", canvas, {}, {});
+  UiRect& full = MakeRect(engine, "Full", canvas, {}, {});
   full.anchorMin = {0, 0};
   full.anchorMax = {1, 1};
   ExpectRect({0, 0, 540, 960}, full.ScreenRect());
@@ -117,29 +117,26 @@ TEST_F(UiTreeTest, CanvasIsScreenDividedByScaleAndChildrenFollowScales) {
 TEST_F(UiTreeTest, GridLayoutPlacesActiveChildrenRowByRowFromUpperLeft) {
   struct Case {
     const char* name;
-    GridLayout::Constraint constraint;
+    GridLayout::ColumnRule columnRule;
     int count;
     std::vector<Vec2> cells;  // (column, row) of each active child
   };
   // Width 350 fits three cells of 100 with spacing 20 (3 * 100 + 2 * 20 = 340).
   const Case cases[] = {
-      {"flexible", GridLayout::Constraint::Flexible, 0, {{0, 0}, {1, 0}, {2, 0}, {0, 1}}},
-      {"two columns",
-       GridLayout::Constraint::FixedColumnCount,
-       2,
-       {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {"flexible", GridLayout::ColumnRule::FitWidth, 0, {{0, 0}, {1, 0}, {2, 0}, {0, 1}}},
+      {"two columns", GridLayout::ColumnRule::Fixed, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RectTransform& grid = MakeRect(engine, "Grid", canvas, {0, 0}, {350, 400});
+    UiRect& grid = MakeRect(engine, "Grid", canvas, {0, 0}, {350, 400});
     GridLayout& layout = grid.Object().AddComponent<GridLayout>();
     layout.cellSize = {100, 50};
     layout.spacing = {20, 10};
-    layout.constraint = c.constraint;
-    layout.constraintCount = c.count;
-    std::vector<RectTransform*> children;
+    layout.columnRule = c.columnRule;
+    layout.fixedColumns = c.count;
+    std::vector<UiRect*> children;
     for (int i = 0; i < 5; ++i) {
-      RectTransform& child = MakeRect(engine, "Cell", grid.Object(), {}, {1, 1});
+      UiRect& child = MakeRect(engine, "Cell", grid.Object(), {}, {1, 1});
       child.pivot = {0.25f * static_cast<float>(i % 3), 0.5f};  // the pivot must not matter
       children.push_back(&child);
     }

@@ -25,7 +25,7 @@ class UiPointerTest : public testing::Test {
     Image& image = MakeImage(engine, name, parent, center, size);
     Button& b = image.Object().AddComponent<Button>();
     b.targetGraphic = &image;
-    b.onClick.AddListener([this, name] { clicks.push_back(name); });
+    b.onClick.Add([this, name] { clicks.push_back(name); });
     return b;
   }
   static Vec2 Screen(Vec2 canvasOffset) { return Vec2{540, 960} + canvasOffset; }
@@ -74,7 +74,7 @@ TEST_F(UiPointerTest, ClickNeedsPressAndReleaseOverAnUsableButton) {
   }
 }
 
-TEST_F(UiPointerTest, TopmostRaycastTargetTakesThePress) {
+TEST_F(UiPointerTest, TopmostPointerTargetTakesThePress) {
   struct Case {
     const char* name;
     std::function<void(Engine&, Button& first, Button& second)> setup;
@@ -88,8 +88,8 @@ TEST_F(UiPointerTest, TopmostRaycastTargetTakesThePress) {
          first.GetTransform().SetParent(&second.GetTransform());
        },
        "first"},
-      {"a graphic that is not a raycast target lets the pointer through",
-       [](Engine&, Button&, Button& second) { second.targetGraphic->raycastTarget = false; },
+      {"a graphic that is not a pointer target lets the pointer through",
+       [](Engine&, Button&, Button& second) { second.targetGraphic->pointerTarget = false; },
        "first"},
       {"a disabled graphic lets the pointer through",
        [](Engine&, Button&, Button& second) { second.targetGraphic->SetEnabled(false); }, "first"},
@@ -118,7 +118,7 @@ TEST_F(UiPointerTest, TopmostRaycastTargetTakesThePress) {
 TEST_F(UiPointerTest, LabelOnAButtonPassesTheClickToIt) {
   Button& b = MakeButton("B", canvas, {0, 0});
   SceneObject& label = ui_test::MakeRect(engine, "Label", b.Object(), {}, {200, 100}).Object();
-  label.AddComponent<Text>().raycastTarget = true;  // even when it takes the pointer itself
+  label.AddComponent<Text>().pointerTarget = true;  // even when it takes the pointer itself
   stepper.Tap(Screen({0, 0}));
   EXPECT_EQ(clicks, std::vector<std::string>{"B"});
 }
@@ -128,8 +128,7 @@ class InputFieldTest : public UiPointerTest {
   InputField& MakeField(const std::string& name, Vec2 center) {
     InputField& f =
         MakeImage(engine, name, canvas, center, {300, 80}).Object().AddComponent<InputField>();
-    f.onEndEdit.AddListener(
-        [this, name](const std::string& text) { ended.push_back(name + ":" + text); });
+    f.onEditEnd.Add([this, name](const std::string& text) { ended.push_back(name + ":" + text); });
     return f;
   }
 };
@@ -164,16 +163,16 @@ TEST_F(InputFieldTest, PressFocusesAndPressElsewhereUnfocuses) {
 
 TEST_F(InputFieldTest, ShowsTextOrPlaceholder) {
   InputField& f = MakeField("f", {0, 0});
-  f.textComponent =
+  f.label =
       &ui_test::MakeRect(engine, "Text", f.Object(), {}, {300, 80}).Object().AddComponent<Text>();
   f.placeholder =
       &ui_test::MakeRect(engine, "Hint", f.Object(), {}, {300, 80}).Object().AddComponent<Text>();
-  f.ActivateInputField();
+  f.Focus();
   stepper.Step();
   EXPECT_TRUE(f.placeholder->Enabled());
   engine.Ui().TypeText("7");
   stepper.Step();
-  EXPECT_EQ(f.textComponent->text, "7");
+  EXPECT_EQ(f.label->text, "7");
   EXPECT_FALSE(f.placeholder->Enabled());
 }
 
@@ -195,8 +194,8 @@ TEST_F(InputFieldTest, TypingEditsByCharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     f.text.clear();
-    f.characterLimit = c.limit;
-    f.ActivateInputField();
+    f.maxCharacters = c.limit;
+    f.Focus();
     engine.Ui().TypeText(c.typed);
     stepper.Step();
     EXPECT_EQ(f.text, c.text);

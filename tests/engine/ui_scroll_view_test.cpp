@@ -28,16 +28,16 @@ void PrintTo(const DragRecord& r, std::ostream* os) {
 class RecordingScrollView : public ComponentOf<RecordingScrollView, ScrollView> {
  public:
   std::vector<DragRecord>* records = nullptr;
-  void OnBeginDrag(const PointerEventData& d) override {
-    ScrollView::OnBeginDrag(d);
+  void OnDragStart(const UiPointer& d) override {
+    ScrollView::OnDragStart(d);
     records->push_back({"begin", d.delta, d.position});
   }
-  void OnDrag(const PointerEventData& d) override {
-    ScrollView::OnDrag(d);
+  void OnDragMove(const UiPointer& d) override {
+    ScrollView::OnDragMove(d);
     records->push_back({"drag", d.delta, d.position});
   }
-  void OnEndDrag(const PointerEventData& d) override {
-    ScrollView::OnEndDrag(d);
+  void OnDragEnd(const UiPointer& d) override {
+    ScrollView::OnDragEnd(d);
     records->push_back({"end", d.delta, d.position});
   }
 };
@@ -80,7 +80,7 @@ class ScrollViewTest : public testing::Test {
   FrameStepper stepper{engine};
   SceneObject& canvas = ui_test::MakeCanvas(engine, "Canvas");
   RecordingScrollView* scroll = nullptr;
-  RectTransform* content = nullptr;
+  UiRect* content = nullptr;
 };
 
 TEST_F(ScrollViewTest, DragEventsCarryPixelDeltasAndContentFollowsInCanvasUnits) {
@@ -135,10 +135,10 @@ TEST_F(ScrollViewTest, DragFromAButtonScrollsInsteadOfClicking) {
       {"drag", {250, 230}, 0, true},
   };
   Image& image = ui_test::MakeImage(engine, "Stage", content->Object(), {}, {200, 200});
-  image.Object().GetComponent<RectTransform>()->anchoredPosition = {-400, 0};  // under the press
+  image.Object().FindOwn<UiRect>()->anchoredPosition = {-400, 0};  // under the press
   int clicks = 0;
   Button& button = image.Object().AddComponent<Button>();
-  button.onClick.AddListener([&clicks] { ++clicks; });
+  button.onClick.Add([&clicks] { ++clicks; });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clicks = 0;
@@ -158,9 +158,9 @@ TEST_F(ScrollViewTest, InertiaKeepsAFlungContentMovingOnlyWhenOn) {
   for (Case c : {Case{true}, Case{false}}) {
     SCOPED_TRACE(c.inertia);
     content->anchoredPosition = {};
-    scroll->StopMovement();
+    scroll->StopInertia();
     scroll->inertia = c.inertia;
-    scroll->movementType = ScrollView::MovementType::Unrestricted;
+    scroll->edgeRule = ScrollView::EdgeRule::Free;
     DragThrough({255, 245, 235, 225}, 215);
     // The drag left the content at -110; with inertia the release frame already moves it on.
     float x0 = ContentX();
@@ -182,8 +182,8 @@ TEST_F(ScrollViewTest, InertiaKeepsAFlungContentMovingOnlyWhenOn) {
 }
 
 TEST_F(ScrollViewTest, VelocityDecaysByTheRatePerSecondAndStopMovementHaltsIt) {
-  scroll->movementType = ScrollView::MovementType::Unrestricted;
-  scroll->decelerationRate = 0.135f;
+  scroll->edgeRule = ScrollView::EdgeRule::Free;
+  scroll->speedKeptPerSecond = 0.135f;
   scroll->SetVelocity({-600, 0});
   stepper.Step();
   const float dt = stepper.FrameTime();
@@ -194,7 +194,7 @@ TEST_F(ScrollViewTest, VelocityDecaysByTheRatePerSecondAndStopMovementHaltsIt) {
   stepper.Step(59);  // one second in all
   EXPECT_NEAR(scroll->Velocity().x, -600 * 0.135f, 0.05f);
 
-  scroll->StopMovement();
+  scroll->StopInertia();
   float stoppedAt = ContentX();
   stepper.Step(10);
   EXPECT_EQ(scroll->Velocity(), Vec2{});
@@ -204,21 +204,21 @@ TEST_F(ScrollViewTest, VelocityDecaysByTheRatePerSecondAndStopMovementHaltsIt) {
 TEST_F(ScrollViewTest, MovementTypeDecidesHowADragPastTheBoundsBehaves) {
   struct Case {
     const char* name;
-    ScrollView::MovementType type;
+    ScrollView::EdgeRule type;
     float minDuring, maxDuring;  // content x while held 50 px (100 units) past the left bound
     float settled;
   };
   const Case cases[] = {
-      {"elastic stretches less than the finger and springs back", ScrollView::MovementType::Elastic,
-       1, 99, 0},
-      {"clamped stops at the bound", ScrollView::MovementType::Clamped, 0, 0, 0},
-      {"unrestricted follows the finger", ScrollView::MovementType::Unrestricted, 100, 100, 100},
+      {"elastic stretches less than the finger and springs back", ScrollView::EdgeRule::Spring, 1,
+       99, 0},
+      {"clamped stops at the bound", ScrollView::EdgeRule::Stop, 0, 0, 0},
+      {"unrestricted follows the finger", ScrollView::EdgeRule::Free, 100, 100, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     content->anchoredPosition = {};
     scroll->inertia = false;
-    scroll->movementType = c.type;
+    scroll->edgeRule = c.type;
     stepper.Press({270, 480});
     stepper.Step();
     stepper.MoveTo({320, 480});

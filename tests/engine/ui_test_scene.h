@@ -7,24 +7,24 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace qt::ui_test {
 
 inline SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder = 0) {
   SceneObject& o = engine.CreateObject(name);
-  o.AddComponent<RectTransform>();
+  o.AddComponent<UiRect>();
   o.AddComponent<Canvas>().sortOrder = sortOrder;
   return o;
 }
 
 // A rectangle with centre anchors and pivot, `center` away from the parent's centre.
-inline RectTransform& MakeRect(Engine& engine, const std::string& name, SceneObject& parent,
-                               Vec2 center, Vec2 size) {
+inline UiRect& MakeRect(Engine& engine, const std::string& name, SceneObject& parent, Vec2 center,
+                        Vec2 size) {
   SceneObject& o = engine.CreateObject(name, &parent.GetTransform());
-  RectTransform& r = o.AddComponent<RectTransform>();
+  UiRect& r = o.AddComponent<UiRect>();
   r.anchoredPosition = center;
-  r.sizeDelta = size;
+  r.sizeOffset = size;
   return r;
 }
 

@@ -60,7 +60,7 @@ class BoardTest : public ::testing::Test {
     });
     engine.LoadSceneNow("Board");
     stepper.Step();  // blocks store their cells in their first update
-    return *engine.Find("boxObsever")->GetComponent<BlockObserver>();
+    return *engine.Find("boxObsever")->FindOwn<BlockObserver>();
   }
 };
 

@@ -65,10 +65,10 @@ TEST(BoolArrayCodec, WorkedExamplesInBothDirections) {
     MemoryPrefs prefs;
     EXPECT_EQ(ArrayPrefs::EncodeBoolArray(c.values), c.block) << c.text;
     EXPECT_TRUE(ArrayPrefs::SetBoolArray(prefs, "Stage", c.values));
-    EXPECT_EQ(prefs.GetString("Stage"), c.text);
+    EXPECT_EQ(prefs.ReadString("Stage"), c.text);
 
     MemoryPrefs stored;
-    stored.SetString("Mission", c.text);
+    stored.WriteString("Mission", c.text);
     EXPECT_EQ(ArrayPrefs::GetBoolArray(stored, "Mission"), c.values) << c.text;
   }
 }
@@ -108,7 +108,7 @@ TEST(BoolArrayCodec, CountDecidesTheLengthWhateverTheBitBytes) {
   LogCapture log;
   for (const Case& c : cases) {
     MemoryPrefs prefs;
-    prefs.SetString("Stage", Text(c.block));
+    prefs.WriteString("Stage", Text(c.block));
     EXPECT_EQ(ArrayPrefs::GetBoolArray(prefs, "Stage"), c.values) << Text(c.block);
   }
   EXPECT_TRUE(log.Errors().empty());
@@ -116,7 +116,7 @@ TEST(BoolArrayCodec, CountDecidesTheLengthWhateverTheBitBytes) {
 
 TEST(BoolArrayCodec, AnotherTagIsNotABooleanArray) {
   MemoryPrefs prefs;
-  prefs.SetString("Stage", Text({0x03, 3, 0, 0, 0, 0x05}));
+  prefs.WriteString("Stage", Text({0x03, 3, 0, 0, 0, 0x05}));
   LogCapture log;
   EXPECT_TRUE(ArrayPrefs::GetBoolArray(prefs, "Stage").empty());
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Stage is not a boolean array"});
@@ -136,8 +136,8 @@ TEST(BoolArrayCodec, CorruptEntriesReadAsEmptyAndLeaveTheStoreAlone) {
   };
   for (const std::string& text : cases) {
     MemoryPrefs prefs;
-    prefs.SetString("Mission", text);
-    prefs.SetString("Stage", "AgMAAAAF");
+    prefs.WriteString("Mission", text);
+    prefs.WriteString("Stage", "AgMAAAAF");
     ArrayPrefs::SetLong(prefs, "StageCount", 3);
     const auto before = prefs.Entries();
 
@@ -175,13 +175,13 @@ TEST(LongCodec, SplitsIntoSignedHalvesAndJoinsThem) {
   for (const Case& c : cases) {
     MemoryPrefs prefs;
     ArrayPrefs::SetLong(prefs, c.key, c.value);
-    EXPECT_EQ(prefs.GetInt(std::string(c.key) + "_lowBits", 7), c.low) << c.value;
-    EXPECT_EQ(prefs.GetInt(std::string(c.key) + "_highBits", 7), c.high) << c.value;
+    EXPECT_EQ(prefs.ReadInt(std::string(c.key) + "_lowBits", 7), c.low) << c.value;
+    EXPECT_EQ(prefs.ReadInt(std::string(c.key) + "_highBits", 7), c.high) << c.value;
     EXPECT_EQ(prefs.Entries().size(), 2u);
 
     MemoryPrefs stored;
-    stored.SetInt(std::string(c.key) + "_lowBits", c.low);
-    stored.SetInt(std::string(c.key) + "_highBits", c.high);
+    stored.WriteInt(std::string(c.key) + "_lowBits", c.low);
+    stored.WriteInt(std::string(c.key) + "_highBits", c.high);
     EXPECT_EQ(ArrayPrefs::GetLong(stored, c.key), c.value);
   }
 }
@@ -191,7 +191,7 @@ TEST(LongCodec, AbsentHalvesReadAsZeroOrAsTheFallbacksHalves) {
   EXPECT_EQ(ArrayPrefs::GetLong(prefs, "StageCount"), 0);
   EXPECT_EQ(ArrayPrefs::GetLong(prefs, "CurPage", -2), -2);
 
-  prefs.SetInt("CurPage_lowBits", 5);
+  prefs.WriteInt("CurPage_lowBits", 5);
   EXPECT_EQ(ArrayPrefs::GetLong(prefs, "CurPage"), 5);
   // The high half comes from -2, that is all ones.
   EXPECT_EQ(ArrayPrefs::GetLong(prefs, "CurPage", -2), static_cast<int64_t>(0xFFFFFFFF00000005));

@@ -156,7 +156,7 @@ class FlowTest : public ::testing::Test {
 
 TEST_F(FlowTest, EachSceneBringsAScreenAndTheFirstOneSurvivesCovered) {
   // Every scene also holds its own copy of the screen, not only the creator's.
-  extra = [this](Engine& e) { e.Instantiate(*screenTemplate); };
+  extra = [this](Engine& e) { e.CreateCopy(*screenTemplate); };
   Open("Title");
   TransitionScreen* first = TransitionScreen::Instance();
   ASSERT_NE(first, nullptr);
@@ -181,7 +181,7 @@ TEST_F(FlowTest, EachSceneBringsAScreenAndTheFirstOneSurvivesCovered) {
 TEST_F(FlowTest, InstanceSearchFindsAScreenBeforeItsCreationStep) {
   engine.RegisterScene("Probe", [this](Engine& e) {
     e.CreateObject("Probe").AddComponent<InstanceProbe>();
-    e.Instantiate(*screenTemplate);
+    e.CreateCopy(*screenTemplate);
   });
   for (bool destroyFirst : {false, true}) {
     if (destroyFirst) {
@@ -287,7 +287,7 @@ TEST_F(FlowTest, LoadSceneWaitCoversLoadsAndUncovers) {
     EXPECT_EQ(clearFrame, 2 * kFadeFrames) << byIndex;
     EXPECT_FALSE(Overlay().Enabled());
     EXPECT_EQ(Overlay().GetColor().a, 0);
-    EXPECT_EQ(engine.ActiveScene().buildIndex, 2);
+    EXPECT_EQ(engine.ActiveScene().listIndex, 2);
   }
 }
 
@@ -325,7 +325,7 @@ TEST_F(FlowTest, EffectsOverlapAndPauseHoldsOnlyTheMusic) {
   music.SEsound(4);
   music.SEsound(4);
   EXPECT_EQ(Sounding("se3"), 1);
-  EXPECT_EQ(Sounding("se4"), 2) << "one-shots overlap";
+  EXPECT_EQ(Sounding("se4"), 2) << "effects overlap";
   EXPECT_EQ(music.SE_AudioSource->Clip(), nullptr) << "the effect source's own clip is kept";
 
   music.Pause();
@@ -375,7 +375,7 @@ TEST_F(FlowTest, SceneChangeTemplateFadesToItsSceneWithItsSound) {
     EXPECT_EQ(engine.ActiveScene().name, c.from) << "still covering";
     stepper.Step();
     EXPECT_EQ(engine.ActiveScene().name, c.to);
-    EXPECT_EQ(engine.ActiveScene().buildIndex, engine.SceneIndex(c.to));
+    EXPECT_EQ(engine.ActiveScene().listIndex, engine.SceneIndex(c.to));
     EXPECT_FALSE(oldButton) << "a reload makes the scene anew";
     stepper.Step(kFadeFrames);
     EXPECT_FALSE(Screen().IsFade());
@@ -416,7 +416,7 @@ TEST_F(FlowTest, GoHomeAndReStartChangeAtOnceWithoutFadeOrSound) {
     c.click(button);
     stepper.Step();
     EXPECT_EQ(engine.ActiveScene().name, c.to);
-    EXPECT_EQ(engine.ActiveScene().buildIndex, engine.SceneIndex(c.to));
+    EXPECT_EQ(engine.ActiveScene().listIndex, engine.SceneIndex(c.to));
     EXPECT_FALSE(oldButton);
     EXPECT_EQ(engine.Audio().Voices().size(), voices) << "no sound";
     EXPECT_TRUE(log.Debug().empty()) << "no fade";

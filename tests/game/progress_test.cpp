@@ -186,7 +186,7 @@ TEST_F(ProgressTest, ReturnVisitHandsTheRecordsToTheNewButtonsWithoutReadingStor
   LoadedStore().Save();
   Visit("Stage4");
   // Whatever the second visit shows must come from the records, not from storage.
-  engine->Prefs().DeleteAll();
+  engine->Prefs().EraseAll();
   buttonCount = 14;
 
   LogCapture log;
@@ -316,7 +316,7 @@ TEST_F(ProgressTest, RevealingTheFiftiethPictureEndsTheEnding) {
 
 TEST_F(ProgressTest, DamagedSavedProgressLoadsWhatCanBeRead) {
   PrefStore& prefs = engine->Prefs();
-  prefs.SetString("Mission", "not Base64!");
+  prefs.WriteString("Mission", "not Base64!");
   ArrayPrefs::SetBoolArray(prefs, "SelectOK", {false, true, true});  // shorter than the count
   ArrayPrefs::SetBoolArray(prefs, "Stage", Flags(12, {1, 2}));
   ArrayPrefs::SetLong(prefs, "StageCount", 12);
@@ -335,7 +335,7 @@ TEST_F(ProgressTest, DamagedSavedProgressLoadsWhatCanBeRead) {
   }
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Corrupt preference file for Mission"});
   // Something was stored, so nothing is saved over it.
-  EXPECT_EQ(prefs.GetString("Mission"), "not Base64!");
+  EXPECT_EQ(prefs.ReadString("Mission"), "not Base64!");
   EXPECT_EQ(ArrayPrefs::GetBoolArray(prefs, "SelectOK"), (std::vector<bool>{false, true, true}));
 }
 
@@ -343,12 +343,12 @@ TEST_F(ProgressTest, ACopiedStageButtonKeepsARecordOfItsOwn) {
   Visit("StageSelect");
   SceneObject& model = engine->CreateTemplate("StageButton");
   model.AddComponent<Stage>().Set_SelectOK();
-  Stage& a = *engine->Instantiate(model).GetComponent<Stage>();
-  Stage& b = *engine->Instantiate(model).GetComponent<Stage>();
+  Stage& a = *engine->CreateCopy(model).FindOwn<Stage>();
+  Stage& b = *engine->CreateCopy(model).FindOwn<Stage>();
   a.Set_StageClear();
   EXPECT_TRUE(b.Get_SelectOK());
   EXPECT_FALSE(b.Get_StageClear());
-  EXPECT_FALSE(model.GetComponent<Stage>()->Get_StageClear());
+  EXPECT_FALSE(model.FindOwn<Stage>()->Get_StageClear());
 }
 
 TEST(StageInWorld, CountsWorldsByFixedTensAndMakesThemCurrent) {
@@ -462,7 +462,7 @@ TEST_F(GoSceneTest, PastTheLastStageGoesBackToTheSelectScreen) {
   LogCapture log;
   LoadedStore().GoScene(1);
   EXPECT_EQ(Store::CurStageGet(), 51);
-  EXPECT_FALSE(engine->Prefs().HasKey("CurPage_lowBits"));
+  EXPECT_FALSE(engine->Prefs().Contains("CurPage_lowBits"));
   ASSERT_TRUE(StepUntilScene("StageSelect"));
   EXPECT_EQ(Store::CurStageGet(), 51);
   EXPECT_EQ(se->VoiceCount(), 0);

@@ -65,7 +65,7 @@ TEST(RegistryIndex, AnswersAsALinearPassWhileBlocksMove) {
     }
   });
   engine.LoadSceneNow("Board");
-  BlockObserver& board = *engine.Find("boxObsever")->GetComponent<BlockObserver>();
+  BlockObserver& board = *engine.Find("boxObsever")->FindOwn<BlockObserver>();
   ASSERT_EQ(board.blocks.size(), 200u);
   ExpectSameAnswers(board, 0);  // every stored cell still (0, 0, 0)
   stepper.Step();
@@ -98,7 +98,7 @@ TEST(BlockFall, DropsByATenthThenSnapsOntoItsCell) {
       Block& b = o.AddComponent<Block>();
       b.blockType = kind;
       b.FallCancel = exempt;
-      o.AddComponent<BoxCollider>();
+      o.AddComponent<HitBox>();
     };
     add({0, -1, 0}, BlockType::Block, false);     // the floor: it rests on nothing and falls too
     add({0, 0.25f, 0}, BlockType::Union, false);  // hangs over the floor
@@ -106,7 +106,7 @@ TEST(BlockFall, DropsByATenthThenSnapsOntoItsCell) {
     add({2, 2, 0}, BlockType::Key, false);        // another kind
   });
   engine.LoadSceneNow("Board");
-  BlockObserver& board = *engine.Find("boxObsever")->GetComponent<BlockObserver>();
+  BlockObserver& board = *engine.Find("boxObsever")->FindOwn<BlockObserver>();
   Transform& hanging = board.blocks[1]->GetTransform();
   const float expected[] = {0.15f, 0.05f, -0.05f};  // 0.65, 0.55, 0.45 above the floor's top
   for (float y : expected) {

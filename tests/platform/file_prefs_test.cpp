@@ -73,9 +73,9 @@ TEST_F(FilePrefsTest, EveryKindOfKeyAndValueSurvivesAReload) {
     FilePrefs store(dir.string());
     for (const auto& [key, value] : cases) {
       if (auto* i = std::get_if<int32_t>(&value)) {
-        store.SetInt(key, *i);
+        store.WriteInt(key, *i);
       } else {
-        store.SetString(key, std::get<std::string>(value));
+        store.WriteString(key, std::get<std::string>(value));
       }
     }
     store.EndFrame();
@@ -87,25 +87,25 @@ TEST_F(FilePrefsTest, EveryKindOfKeyAndValueSurvivesAReload) {
   Entries expected(std::begin(cases), std::end(cases));
   EXPECT_EQ(reloaded.Entries(), expected);
   // The string "42" stays a string: read as an integer it gives the default.
-  EXPECT_EQ(reloaded.GetInt("looks like a number", -5), -5);
+  EXPECT_EQ(reloaded.ReadInt("looks like a number", -5), -5);
 }
 
 TEST_F(FilePrefsTest, OverwriteWithTheOtherKindAndDeleteAreSaved) {
   {
     FilePrefs store(dir.string());
-    store.SetInt("kind", 1);
-    store.SetString("gone", "soon");
-    store.SetInt("kept", 3);
+    store.WriteInt("kind", 1);
+    store.WriteString("gone", "soon");
+    store.WriteInt("kept", 3);
     store.EndFrame();
-    store.SetString("kind", "1");
-    store.DeleteKey("gone");
+    store.WriteString("kind", "1");
+    store.Erase("gone");
     store.EndFrame();
   }
   FilePrefs reloaded(dir.string());
   EXPECT_EQ(reloaded.Entries(), (Entries{{"kind", std::string("1")}, {"kept", int32_t{3}}}));
-  EXPECT_EQ(reloaded.GetInt("kind", -1), -1);
+  EXPECT_EQ(reloaded.ReadInt("kind", -1), -1);
 
-  reloaded.DeleteAll();
+  reloaded.EraseAll();
   reloaded.EndFrame();
   EXPECT_TRUE(FilePrefs(dir.string()).Entries().empty());
 }
@@ -178,11 +178,11 @@ TEST_F(FilePrefsTest, CorruptFilesAreMovedAsideUnreadNeverOverwritten) {
     EXPECT_FALSE(fs::exists(PrefsFile()));
     EXPECT_EQ(ReadText(dir / "prefs.corrupt"), first);
 
-    store.SetInt("StageCount", 1);
+    store.WriteInt("StageCount", 1);
     store.EndFrame();
     EXPECT_EQ(log.Errors().size(), 1u);
   }
-  EXPECT_EQ(FilePrefs(dir.string()).GetInt("StageCount"), 1);
+  EXPECT_EQ(FilePrefs(dir.string()).ReadInt("StageCount"), 1);
 
   WriteText(PrefsFile(), second);
   LogCapture log;
@@ -203,15 +203,15 @@ TEST_F(FilePrefsTest, UnreadableFileIsReportedOnceAndMovedAside) {
   EXPECT_TRUE(store.Entries().empty());
   EXPECT_TRUE(fs::exists(dir / "prefs.corrupt" / "inside"));
 
-  store.SetString("a", "b");
+  store.WriteString("a", "b");
   store.EndFrame();
   EXPECT_FALSE(store.Dirty());
-  EXPECT_EQ(FilePrefs(dir.string()).GetString("a"), "b");
+  EXPECT_EQ(FilePrefs(dir.string()).ReadString("a"), "b");
 }
 
 TEST_F(FilePrefsTest, FailedWriteKeepsThePreviousFileAndTheStoreDirty) {
   FilePrefs store(dir.string());
-  store.SetInt("StageCount", 4);
+  store.WriteInt("StageCount", 4);
   store.EndFrame();
   const std::string before = ReadText(PrefsFile());
 
@@ -219,12 +219,12 @@ TEST_F(FilePrefsTest, FailedWriteKeepsThePreviousFileAndTheStoreDirty) {
   fs::create_directory(dir / "prefs.tmp");
   WriteText(dir / "prefs.tmp" / "block", "x");
   LogCapture log;
-  store.SetInt("StageCount", 5);
+  store.WriteInt("StageCount", 5);
   store.EndFrame();
   EXPECT_TRUE(store.Dirty());
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(ReadText(PrefsFile()), before);
-  EXPECT_EQ(FilePrefs(dir.string()).GetInt("StageCount"), 4);
+  EXPECT_EQ(FilePrefs(dir.string()).ReadInt("StageCount"), 4);
 
   store.EndFrame();
   EXPECT_EQ(log.Errors().size(), 1u) << "a failure that goes on is reported once";
@@ -232,7 +232,7 @@ TEST_F(FilePrefsTest, FailedWriteKeepsThePreviousFileAndTheStoreDirty) {
   fs::remove_all(dir / "prefs.tmp");
   store.EndFrame();
   EXPECT_FALSE(store.Dirty());
-  EXPECT_EQ(FilePrefs(dir.string()).GetInt("StageCount"), 5);
+  EXPECT_EQ(FilePrefs(dir.string()).ReadInt("StageCount"), 5);
   EXPECT_FALSE(fs::exists(dir / "prefs.tmp"));
 }
 
@@ -240,11 +240,11 @@ TEST_F(FilePrefsTest, TemporaryFileLeftByACrashIsReplacedWhole) {
   WriteText(dir / "prefs.tmp", std::string(4096, 'x'));
   {
     FilePrefs store(dir.string());
-    store.SetInt("a", 1);
+    store.WriteInt("a", 1);
     store.EndFrame();
   }
   LogCapture log;
-  EXPECT_EQ(FilePrefs(dir.string()).GetInt("a"), 1);
+  EXPECT_EQ(FilePrefs(dir.string()).ReadInt("a"), 1);
   EXPECT_TRUE(log.Errors().empty());
 }
 
@@ -254,7 +254,7 @@ TEST_F(FilePrefsTest, DirectoryUnderARegularFileFailsUntilThePathIsFree) {
   LogCapture log;
   FilePrefs store(target.string());
   EXPECT_TRUE(log.Errors().empty()) << "nothing can be stored there, so nothing is missing";
-  store.SetInt("a", 1);
+  store.WriteInt("a", 1);
   store.EndFrame();
   EXPECT_TRUE(store.Dirty());
   EXPECT_EQ(log.Errors().size(), 1u);
@@ -262,12 +262,12 @@ TEST_F(FilePrefsTest, DirectoryUnderARegularFileFailsUntilThePathIsFree) {
   fs::remove(dir / "file");
   store.EndFrame();
   EXPECT_FALSE(store.Dirty());
-  EXPECT_EQ(FilePrefs(target.string()).GetInt("a"), 1);
+  EXPECT_EQ(FilePrefs(target.string()).ReadInt("a"), 1);
 
   // A new failure after a success is a new report.
   fs::remove_all(dir / "file");
   WriteText(dir / "file", "in the way again");
-  store.SetInt("a", 2);
+  store.WriteInt("a", 2);
   store.EndFrame();
   EXPECT_EQ(log.Errors().size(), 2u);
 }
@@ -275,18 +275,18 @@ TEST_F(FilePrefsTest, DirectoryUnderARegularFileFailsUntilThePathIsFree) {
 TEST_F(FilePrefsTest, EndFrameWritesOnlyWhenSomethingChanged) {
   {
     FilePrefs store(dir.string());
-    store.SetInt("a", 1);
+    store.WriteInt("a", 1);
     store.EndFrame();
   }
   FilePrefs store(dir.string());
   fs::remove(PrefsFile());  // any write from now on would bring it back
   store.EndFrame();
   EXPECT_FALSE(fs::exists(PrefsFile())) << "loading is not a change";
-  store.SetInt("a", 1);
-  store.DeleteKey("never there");
+  store.WriteInt("a", 1);
+  store.Erase("never there");
   store.EndFrame();
   EXPECT_FALSE(fs::exists(PrefsFile())) << "writing the stored value is not a change";
-  store.SetInt("a", 2);
+  store.WriteInt("a", 2);
   store.EndFrame();
   EXPECT_TRUE(fs::exists(PrefsFile()));
   fs::remove(PrefsFile());
@@ -297,18 +297,18 @@ TEST_F(FilePrefsTest, EndFrameWritesOnlyWhenSomethingChanged) {
 TEST_F(FilePrefsTest, PendingChangesAreWrittenWhenTheStoreCloses) {
   {
     FilePrefs store(dir.string());
-    store.SetString("CurPage", "x");
+    store.WriteString("CurPage", "x");
   }
-  EXPECT_EQ(FilePrefs(dir.string()).GetString("CurPage"), "x");
+  EXPECT_EQ(FilePrefs(dir.string()).ReadString("CurPage"), "x");
 }
 
 TEST_F(FilePrefsTest, EngineWritesTheStoreAtTheEndOfAFrameThatChangedIt) {
   Engine engine;
   engine.SetPrefs(std::make_unique<FilePrefs>(dir.string()));
-  engine.Prefs().SetInt("StageCount", 9);
+  engine.Prefs().WriteInt("StageCount", 9);
   EXPECT_FALSE(fs::exists(PrefsFile()));
   engine.Frame(1.0f / 60);
-  EXPECT_EQ(FilePrefs(dir.string()).GetInt("StageCount"), 9);
+  EXPECT_EQ(FilePrefs(dir.string()).ReadInt("StageCount"), 9);
 }
 
 // Restores one environment variable when it goes out of scope.

@@ -20,7 +20,7 @@ struct Scene {
   Scene() {
     engine.RegisterScene("S", [this](Engine& e) {
       SceneObject& o = e.CreateObject("Main Camera");
-      o.SetTag("MainCamera");
+      o.SetTag(kViewCameraTag);
       camera = &o.AddComponent<Camera>();
     });
     engine.LoadSceneNow("S");
@@ -60,7 +60,7 @@ TEST(DrawList, SeeThroughThingsDrawFromBackToFrontWithSortingOrderFirst) {
   auto sprite = std::make_shared<Sprite>();
   SceneObject& top = s.engine.CreateObject("TopSprite");
   top.GetTransform().SetPosition({0, 0, 20});  // farthest, but ordered above everything
-  top.AddComponent<SpriteRenderer>(sprite).SetSortingOrder(1);
+  top.AddComponent<SpriteRenderer>(sprite).SetDrawOrder(1);
   SceneObject& mid = s.engine.CreateObject("MidSprite");
   mid.GetTransform().SetPosition({0, 0, 5});
   mid.AddComponent<SpriteRenderer>(sprite);

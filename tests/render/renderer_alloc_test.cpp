@@ -50,7 +50,7 @@ TEST(RendererFrame, ASteadySceneDrawsWithoutAllocating) {
   Engine engine;
   engine.RegisterScene("S", [](Engine& e) {
     SceneObject& cam = e.CreateObject("Main Camera");
-    cam.SetTag("MainCamera");
+    cam.SetTag(kViewCameraTag);
     cam.AddComponent<Camera>();
     cam.AddComponent<CameraGradient>().SetColors({{0, 0, 1, 1}, {1, 1, 1, 1}});
     auto solid = std::make_shared<Material>("Solid");

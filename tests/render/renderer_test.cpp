@@ -23,7 +23,7 @@ TEST(Renderer, DrawsOnTheNullDeviceAndReusesItsTextures) {
   texture->rgba.assign(16, 200);
   engine.RegisterScene("S", [&](Engine& e) {
     SceneObject& cam = e.CreateObject("Main Camera");
-    cam.SetTag("MainCamera");
+    cam.SetTag(kViewCameraTag);
     cam.AddComponent<Camera>();
     cam.AddComponent<CameraGradient>();
     for (int i = 0; i < 3; ++i) {

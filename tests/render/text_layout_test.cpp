@@ -54,7 +54,8 @@ TEST(TextLayout, WrapsBeforeTheWordThatWouldCrossTheEdge) {
   EXPECT_LE(Bounds(quads).x + Bounds(quads).width, word * 2.6f + 1);
 
   quads.clear();
-  LayoutText(font, "stage stage stage", {size, {0, 0, word * 2.6f, 400}, TextAlignment::UpperLeft, false}, quads);
+  LayoutText(font, "stage stage stage",
+             {size, {0, 0, word * 2.6f, 400}, TextAlignment::TopLeft, false}, quads);
   EXPECT_EQ(LineCount(quads, lineHeight), 1) << "without wrapping, one line";
 
   quads.clear();
@@ -102,13 +103,16 @@ TEST_P(TextAlign, PlacesTheBlockInTheBox) {
   EXPECT_GT(right, -pad);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Alignments, TextAlign,
-    testing::Values(AlignCase{TextAlignment::UpperLeft, 0, 0}, AlignCase{TextAlignment::UpperCenter, 1, 0},
-                    AlignCase{TextAlignment::UpperRight, 2, 0}, AlignCase{TextAlignment::MiddleLeft, 0, 1},
-                    AlignCase{TextAlignment::MiddleCenter, 1, 1}, AlignCase{TextAlignment::MiddleRight, 2, 1},
-                    AlignCase{TextAlignment::LowerLeft, 0, 2}, AlignCase{TextAlignment::LowerCenter, 1, 2},
-                    AlignCase{TextAlignment::LowerRight, 2, 2}));
+INSTANTIATE_TEST_SUITE_P(Alignments, TextAlign,
+                         testing::Values(AlignCase{TextAlignment::TopLeft, 0, 0},
+                                         AlignCase{TextAlignment::TopCenter, 1, 0},
+                                         AlignCase{TextAlignment::TopRight, 2, 0},
+                                         AlignCase{TextAlignment::CenterLeft, 0, 1},
+                                         AlignCase{TextAlignment::Center, 1, 1},
+                                         AlignCase{TextAlignment::CenterRight, 2, 1},
+                                         AlignCase{TextAlignment::BottomLeft, 0, 2},
+                                         AlignCase{TextAlignment::BottomCenter, 1, 2},
+                                         AlignCase{TextAlignment::BottomRight, 2, 2}));
 
 }  // namespace
 }  // namespace qt::render

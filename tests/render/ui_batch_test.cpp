@@ -7,9 +7,9 @@
 #include "engine/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/shine.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 
 namespace qt::render {
 namespace {
@@ -21,7 +21,7 @@ struct UiScene {
     engine.GetInput().SetScreenSize({400, 800});
     engine.RegisterScene("S", [this](Engine& e) {
       canvas = &e.CreateObject("Canvas");
-      canvas->AddComponent<RectTransform>();
+      canvas->AddComponent<UiRect>();
       canvas->AddComponent<Canvas>();
     });
     engine.LoadSceneNow("S");
@@ -29,9 +29,9 @@ struct UiScene {
   template <class T>
   T& Add(const char* name, Vec2 centre, Vec2 size) {
     SceneObject& o = engine.CreateObject(name, &canvas->GetTransform());
-    auto& r = o.AddComponent<RectTransform>();
+    auto& r = o.AddComponent<UiRect>();
     r.anchoredPosition = centre;
-    r.sizeDelta = size;
+    r.sizeOffset = size;
     return o.AddComponent<T>();
   }
 };
@@ -81,7 +81,7 @@ TEST(UiBatch, TextBecomesGlyphQuadsInsideItsRectangle) {
   Text& label = s.Add<Text>("Label", {0, 0}, {300, 100});
   label.text = "MOVES 12";
   label.fontSize = 40;
-  label.alignment = TextAlignment::MiddleCenter;
+  label.alignment = TextAlignment::Center;
   UiBatch batch;
   BuildUiBatch(s.engine, batch);
   ASSERT_EQ(batch.vertices.size(), 7u * 6);

@@ -2,12 +2,12 @@
 
 namespace qt {
 
-void Button::OnPointerDown(const PointerEventData&) { pressed_ = IsInteractable(); }
+void Button::OnPress(const UiPointer&) { pressed_ = IsInteractable(); }
 
-void Button::OnPointerUp(const PointerEventData&) { pressed_ = false; }
+void Button::OnRelease(const UiPointer&) { pressed_ = false; }
 
-void Button::OnPointerClick(const PointerEventData&) {
-  if (IsInteractable()) onClick.Invoke();
+void Button::OnTap(const UiPointer&) {
+  if (IsInteractable()) onClick.Fire();
 }
 
 }  // namespace qt

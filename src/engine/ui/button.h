@@ -16,13 +16,13 @@ class Button : public ComponentOf<Button>, public PointerHandler {
   Ref<Image> targetGraphic;  // the image that shows the button
   UiEvent<> onClick;
 
-  bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
+  bool IsInteractable() const { return interactable && IsLive(); }
   // Between a press on the button and its release (or a drag that takes the gesture over).
   bool IsPressed() const { return pressed_; }
 
-  void OnPointerDown(const PointerEventData&) override;
-  void OnPointerUp(const PointerEventData&) override;
-  void OnPointerClick(const PointerEventData&) override;
+  void OnPress(const UiPointer&) override;
+  void OnRelease(const UiPointer&) override;
+  void OnTap(const UiPointer&) override;
 
  protected:
   void OnDisable() override { pressed_ = false; }

@@ -6,7 +6,7 @@
 namespace qt {
 
 float Canvas::ScaleFactor() const {
-  const CanvasScaler* scaler = Object().GetComponent<CanvasScaler>();
+  const CanvasScaler* scaler = Object().FindOwn<CanvasScaler>();
   if (!scaler || !scaler->Enabled()) return 1;
   float s = scaler->ScaleFactor(Object().GetEngine().GetInput().ScreenSize());
   return s > 0 ? s : 1;

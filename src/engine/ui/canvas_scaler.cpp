@@ -5,10 +5,10 @@
 
 namespace qt {
 
-float CanvasScaleFactor(Vec2 screen, Vec2 referenceResolution, float matchWidthOrHeight) {
+float CanvasScaleFactor(Vec2 screen, Vec2 referenceResolution, float matchValue) {
   if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0)
     return 1;
-  float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  float match = std::clamp(matchValue, 0.0f, 1.0f);
   float logWidth = std::log(screen.x / referenceResolution.x);
   float logHeight = std::log(screen.y / referenceResolution.y);
   return std::exp(logWidth + (logHeight - logWidth) * match);

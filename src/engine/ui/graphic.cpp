@@ -1,9 +1,9 @@
 #include "engine/ui/graphic.h"
 
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace qt {
 
-RectTransform* Graphic::GetRectTransform() const { return Object().GetComponent<RectTransform>(); }
+UiRect* Graphic::GetUiRect() const { return Object().FindOwn<UiRect>(); }
 
 }  // namespace qt

@@ -6,18 +6,18 @@
 
 namespace qt {
 
-class RectTransform;
+class UiRect;
 
 class Graphic : public Component {
  public:
-  // Only raycast targets take the pointer; the others let it through to what lies below.
-  bool raycastTarget = true;
+  // Only pointer targets take the pointer; the others let it through to what lies below.
+  bool pointerTarget = true;
 
   Color GetColor() const { return color_; }
   void SetColor(Color c) { color_ = c; }
 
-  // The RectTransform on the same object, if any.
-  RectTransform* GetRectTransform() const;
+  // The UiRect on the same object, if any.
+  UiRect* GetUiRect() const;
 
  private:
   Color color_;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 namespace qt {
 
 int GridLayout::ColumnCount() const {
-  if (constraint == Constraint::FixedColumnCount) return std::max(1, constraintCount);
-  const RectTransform* rect = Object().GetComponent<RectTransform>();
+  if (columnRule == ColumnRule::Fixed) return std::max(1, fixedColumns);
+  const UiRect* rect = Object().FindOwn<UiRect>();
   float width = rect ? rect->Size().x : 0;
   float step = cellSize.x + spacing.x;
   if (step <= 0) return 1;
@@ -20,16 +20,16 @@ int GridLayout::ColumnCount() const {
 }
 
 void GridLayout::Layout() {
-  if (!Object().GetComponent<RectTransform>()) return;
+  if (!Object().FindOwn<UiRect>()) return;
   int columns = ColumnCount();
   int index = 0;
   for (SceneObject* child : Object().Children()) {
-    if (!child->ActiveSelf()) continue;
-    RectTransform* rect = child->GetComponent<RectTransform>();
+    if (!child->ActiveFlag()) continue;
+    UiRect* rect = child->FindOwn<UiRect>();
     if (!rect) continue;
     Vec2 corner = CellCorner(index % columns, index / columns);
     rect->anchorMin = rect->anchorMax = {0, 1};
-    rect->sizeDelta = cellSize;
+    rect->sizeOffset = cellSize;
     rect->anchoredPosition = {corner.x + rect->pivot.x * cellSize.x,
                               corner.y - (1 - rect->pivot.y) * cellSize.y};
     ++index;

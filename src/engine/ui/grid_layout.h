@@ -10,14 +10,14 @@ namespace qt {
 
 class GridLayout : public ComponentOf<GridLayout> {
  public:
-  enum class Constraint { Flexible, FixedColumnCount };
+  enum class ColumnRule { FitWidth, Fixed };
 
   Vec2 cellSize{100, 100};
   Vec2 spacing;
-  Constraint constraint = Constraint::Flexible;
-  int constraintCount = 2;  // columns, for FixedColumnCount
+  ColumnRule columnRule = ColumnRule::FitWidth;
+  int fixedColumns = 2;  // columns, for ColumnRule::Fixed
 
-  // Columns in use: constraintCount, or as many cells as fit the rectangle's width (at least 1).
+  // Columns in use: fixedColumns, or as many cells as fit the rectangle's width (at least 1).
   int ColumnCount() const;
   // Position of the upper-left corner of cell (column, row) relative to the rectangle's
   // upper-left corner; y grows downwards as negative values.

@@ -10,7 +10,7 @@ namespace qt {
 class Image : public ComponentOf<Image, Graphic> {
  public:
   SpritePtr sprite;
-  bool preserveAspect = false;
+  bool keepAspect = false;
 };
 
 }  // namespace qt

@@ -19,19 +19,19 @@ int CharacterCount(const std::string& s) {
 
 bool InputField::IsFocused() const { return Object().GetEngine().Ui().Focused() == this; }
 
-void InputField::ActivateInputField() {
+void InputField::Focus() {
   if (!IsInteractable()) return;
   UiSystem& ui = Object().GetEngine().Ui();
   InputField* previous = ui.Focused();
   if (previous == this) return;
-  if (previous) previous->DeactivateInputField();
+  if (previous) previous->Unfocus();
   ui.SetFocus(this);
 }
 
-void InputField::DeactivateInputField() {
+void InputField::Unfocus() {
   if (!IsFocused()) return;
   Object().GetEngine().Ui().SetFocus(nullptr);
-  onEndEdit.Invoke(text);
+  onEditEnd.Fire(text);
 }
 
 void InputField::Type(std::string_view typed) {
@@ -53,23 +53,23 @@ void InputField::Type(std::string_view typed) {
       // Takes the whole UTF-8 sequence, or none of it when the field is full.
       size_t end = i + 1;
       while (end < typed.size() && IsContinuationByte(typed[end])) ++end;
-      if (characterLimit <= 0 || CharacterCount(text) < characterLimit) {
+      if (maxCharacters <= 0 || CharacterCount(text) < maxCharacters) {
         text.append(typed.substr(i, end - i));
         changed = true;
       }
       i = end - 1;
     }
   }
-  if (changed) onValueChanged.Invoke(text);
-  if (ended) DeactivateInputField();
+  if (changed) onTextChanged.Fire(text);
+  if (ended) Unfocus();
 }
 
-void InputField::OnPointerDown(const PointerEventData&) { ActivateInputField(); }
+void InputField::OnPress(const UiPointer&) { Focus(); }
 
-void InputField::OnDisable() { DeactivateInputField(); }
+void InputField::OnDisable() { Unfocus(); }
 
 void InputField::AfterFrame() {
-  if (Text* shown = textComponent.Get()) shown->text = text;
+  if (Text* shown = label.Get()) shown->text = text;
   if (Text* hint = placeholder.Get()) hint->SetEnabled(text.empty());
 }
 

@@ -16,24 +16,24 @@ namespace qt {
 class InputField : public ComponentOf<InputField>, public PointerHandler {
  public:
   std::string text;
-  Ref<Text> textComponent;  // shows `text`
+  Ref<Text> label;          // shows `text`
   Ref<Text> placeholder;    // shown while `text` is empty
   bool interactable = true;
-  int characterLimit = 0;  // characters (not bytes); 0 for no limit
-  UiEvent<const std::string&> onValueChanged;
-  UiEvent<const std::string&> onEndEdit;  // when the field loses the focus
+  int maxCharacters = 0;  // characters (not bytes); 0 for no limit
+  UiEvent<const std::string&> onTextChanged;
+  UiEvent<const std::string&> onEditEnd;  // when the field loses the focus
 
-  bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
+  bool IsInteractable() const { return interactable && IsLive(); }
   bool IsFocused() const;
   // Takes the focus (away from any other field), so that typed characters come here.
-  void ActivateInputField();
-  void DeactivateInputField();
+  void Focus();
+  void Unfocus();
 
   // Applies typed UTF-8 text: '\b' removes the last character, '\n' or '\r' ends the edit,
   // other control characters are dropped.
   void Type(std::string_view typed);
 
-  void OnPointerDown(const PointerEventData&) override;
+  void OnPress(const UiPointer&) override;
 
  protected:
   void OnDisable() override;

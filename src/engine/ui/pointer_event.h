@@ -8,11 +8,11 @@
 
 namespace qt {
 
-struct PointerEventData {
+struct UiPointer {
   Vec2 position;       // screen pixels, origin bottom-left, y up
   Vec2 delta;          // pointer movement since the previous frame, screen pixels
   Vec2 pressPosition;  // where the press that started this gesture was
-  ObjectRef hit;       // topmost raycast target under the pointer now; empty over nothing
+  ObjectRef hit;       // topmost pointer target under the pointer now; empty over nothing
 };
 
 // Press, release and click. The handler is the first active, enabled one found on the hit
@@ -20,12 +20,12 @@ struct PointerEventData {
 class PointerHandler {
  public:
   virtual ~PointerHandler() = default;
-  virtual void OnPointerDown(const PointerEventData&) {}
+  virtual void OnPress(const UiPointer&) {}
   // Sent to the handler that received the press, wherever the pointer is released, or as soon
   // as a drag takes the gesture over.
-  virtual void OnPointerUp(const PointerEventData&) {}
-  // Sent after OnPointerUp when the release is over the same handler that received the press.
-  virtual void OnPointerClick(const PointerEventData&) {}
+  virtual void OnRelease(const UiPointer&) {}
+  // Sent after OnRelease when the release is over the same handler that received the press.
+  virtual void OnTap(const UiPointer&) {}
 };
 
 // Drags, found the same way from the pressed object.
@@ -33,10 +33,10 @@ class DragHandler {
  public:
   virtual ~DragHandler() = default;
   // At the press, before a drag is known to begin.
-  virtual void OnInitializePotentialDrag(const PointerEventData&) {}
-  virtual void OnBeginDrag(const PointerEventData&) {}
-  virtual void OnDrag(const PointerEventData&) {}
-  virtual void OnEndDrag(const PointerEventData&) {}
+  virtual void OnDragPress(const UiPointer&) {}
+  virtual void OnDragStart(const UiPointer&) {}
+  virtual void OnDragMove(const UiPointer&) {}
+  virtual void OnDragEnd(const UiPointer&) {}
 };
 
 }  // namespace qt

@@ -49,21 +49,21 @@ float AxisOffset(float lo, float hi, float viewLo, float viewHi, float pivot) {
 
 }  // namespace
 
-RectTransform* ScrollView::View() const {
-  if (RectTransform* v = viewport.Get()) return v;
-  return Object().GetComponent<RectTransform>();
+UiRect* ScrollView::View() const {
+  if (UiRect* v = viewport.Get()) return v;
+  return Object().FindOwn<UiRect>();
 }
 
 Rect ScrollView::ViewRect() const {
-  const RectTransform* c = content.Get();
-  const RectTransform* v = View();
+  const UiRect* c = content.Get();
+  const UiRect* v = View();
   if (!c || !v) return {};
   return c->ParentFrame().ToLocal(v->ScreenRect());
 }
 
 Vec2 ScrollView::BoundsOffset(Vec2 delta) const {
-  const RectTransform* c = content.Get();
-  if (!c || movementType == MovementType::Unrestricted) return {};
+  const UiRect* c = content.Get();
+  if (!c || edgeRule == EdgeRule::Free) return {};
   Rect view = ViewRect();
   Rect r = c->RectInParent(c->ParentRect());
   // The content's own scale stretches it about its pivot.
@@ -78,58 +78,58 @@ Vec2 ScrollView::BoundsOffset(Vec2 delta) const {
 }
 
 void ScrollView::SetContentPosition(Vec2 p) {
-  RectTransform* c = content.Get();
+  UiRect* c = content.Get();
   if (!c) return;
   if (!horizontal) p.x = c->anchoredPosition.x;
   if (!vertical) p.y = c->anchoredPosition.y;
   c->anchoredPosition = p;
 }
 
-void ScrollView::OnInitializePotentialDrag(const PointerEventData&) {
+void ScrollView::OnDragPress(const UiPointer&) {
   // A finger put down on a moving list catches it.
-  if (IsActiveAndEnabled()) StopMovement();
+  if (IsLive()) StopInertia();
 }
 
-void ScrollView::OnBeginDrag(const PointerEventData& data) {
-  RectTransform* c = content.Get();
-  if (!IsActiveAndEnabled() || !c) return;
+void ScrollView::OnDragStart(const UiPointer& data) {
+  UiRect* c = content.Get();
+  if (!IsLive() || !c) return;
   dragging_ = true;
   contentStart_ = c->anchoredPosition;
   // Measured from the press, so that the content stays under the finger from the first pixel.
   pointerStart_ = c->ParentFrame().ToLocal(data.pressPosition);
-  onBeginDrag.Invoke(data);
+  onDragStart.Fire(data);
 }
 
-void ScrollView::OnDrag(const PointerEventData& data) {
-  RectTransform* c = content.Get();
-  if (!dragging_ || !IsActiveAndEnabled() || !c) return;
+void ScrollView::OnDragMove(const UiPointer& data) {
+  UiRect* c = content.Get();
+  if (!dragging_ || !IsLive() || !c) return;
   Vec2 target = contentStart_ + (c->ParentFrame().ToLocal(data.position) - pointerStart_);
   Vec2 offset = BoundsOffset(target - c->anchoredPosition);
   target += offset;
-  if (movementType == MovementType::Elastic) {
+  if (edgeRule == EdgeRule::Spring) {
     Rect view = ViewRect();
     if (offset.x != 0) target.x -= RubberBand(offset.x, view.width);
     if (offset.y != 0) target.y -= RubberBand(offset.y, view.height);
   }
   SetContentPosition(target);
-  onDrag.Invoke(data);
+  onDragMove.Fire(data);
 }
 
-void ScrollView::OnEndDrag(const PointerEventData& data) {
+void ScrollView::OnDragEnd(const UiPointer& data) {
   if (!dragging_) return;
   dragging_ = false;
-  if (IsActiveAndEnabled()) onEndDrag.Invoke(data);
+  if (IsLive()) onDragEnd.Fire(data);
 }
 
 void ScrollView::OnDisable() {
   dragging_ = false;
   hasPrevious_ = false;
-  StopMovement();
+  StopInertia();
 }
 
 void ScrollView::AfterFrame() {
-  RectTransform* c = content.Get();
-  float dt = Object().GetEngine().GetTime().unscaledDeltaTime;
+  UiRect* c = content.Get();
+  float dt = Object().GetEngine().GetTime().realDelta;
   if (!c || dt <= 0) return;
 
   Vec2 offset = BoundsOffset();
@@ -141,19 +141,18 @@ void ScrollView::AfterFrame() {
       float& p = *axis[0];
       float& v = *axis[1];
       float off = *axis[2];
-      if (movementType == MovementType::Elastic && off != 0) {
+      if (edgeRule == EdgeRule::Spring && off != 0) {
         p = SpringTowards(p, p + off, v, elasticity, dt);
         if (std::fabs(v) < 1) v = 0;
       } else if (inertia) {
-        v *= std::pow(decelerationRate, dt);
+        v *= std::pow(speedKeptPerSecond, dt);
         if (std::fabs(v) < 1) v = 0;
         p += v * dt;
       } else {
         v = 0;
       }
     }
-    if (movementType == MovementType::Clamped)
-      position += BoundsOffset(position - c->anchoredPosition);
+    if (edgeRule == EdgeRule::Stop) position += BoundsOffset(position - c->anchoredPosition);
     SetContentPosition(position);
   }
 

@@ -6,50 +6,50 @@
 // are in the content's anchored units (its parent's coordinates). Motion runs in the
 // after-frame step on real time, so it continues while the game's time scale is 0.
 //
-// A subclass reacts to drags by overriding OnBeginDrag / OnDrag / OnEndDrag and calling the
-// base first; other components can listen to onBeginDrag / onDrag / onEndDrag.
+// A subclass reacts to drags by overriding OnDragStart / OnDragMove / OnDragEnd and calling the
+// base first; other components can listen to onDragStart / onDragMove / onDragEnd.
 #pragma once
 
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/pointer_event.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_event.h"
+#include "engine/ui/ui_rect.h"
 
 namespace qt {
 
 class ScrollView : public ComponentOf<ScrollView>, public DragHandler {
  public:
-  enum class MovementType { Unrestricted, Elastic, Clamped };
+  enum class EdgeRule { Free, Spring, Stop };
 
-  Ref<RectTransform> content;
-  Ref<RectTransform> viewport;  // empty: this object's own rectangle
+  Ref<UiRect> content;
+  Ref<UiRect> viewport;         // empty: this object's own rectangle
   bool horizontal = true;       // off: drags and motion leave the content's x alone
   bool vertical = true;
-  MovementType movementType = MovementType::Elastic;
+  EdgeRule edgeRule = EdgeRule::Spring;
   float elasticity = 0.1f;  // seconds the spring back takes, roughly
   bool inertia = true;
-  float decelerationRate = 0.135f;  // fraction of the velocity left after one second
-  UiEvent<const PointerEventData&> onBeginDrag;
-  UiEvent<const PointerEventData&> onDrag;
-  UiEvent<const PointerEventData&> onEndDrag;
+  float speedKeptPerSecond = 0.135f;  // fraction of the velocity left after one second
+  UiEvent<const UiPointer&> onDragStart;
+  UiEvent<const UiPointer&> onDragMove;
+  UiEvent<const UiPointer&> onDragEnd;
 
   Vec2 Velocity() const { return velocity_; }
   void SetVelocity(Vec2 v) { velocity_ = v; }
-  void StopMovement() { velocity_ = {}; }
+  void StopInertia() { velocity_ = {}; }
   bool IsDragging() const { return dragging_; }
 
   // How far the content must move (anchored units) to be back in bounds, had it first moved by
-  // `delta`. Zero on disabled axes and for Unrestricted movement.
+  // `delta`. Zero on disabled axes and for the Free rule.
   Vec2 BoundsOffset(Vec2 delta = {}) const;
   // The viewport in the content's parent coordinates.
   Rect ViewRect() const;
 
-  void OnInitializePotentialDrag(const PointerEventData&) override;
-  void OnBeginDrag(const PointerEventData& data) override;
-  void OnDrag(const PointerEventData& data) override;
-  void OnEndDrag(const PointerEventData& data) override;
+  void OnDragPress(const UiPointer&) override;
+  void OnDragStart(const UiPointer& data) override;
+  void OnDragMove(const UiPointer& data) override;
+  void OnDragEnd(const UiPointer& data) override;
 
  protected:
   void OnDisable() override;
@@ -58,7 +58,7 @@ class ScrollView : public ComponentOf<ScrollView>, public DragHandler {
  private:
   // Moves the content, except along switched-off axes.
   void SetContentPosition(Vec2 p);
-  RectTransform* View() const;
+  UiRect* View() const;
 
   Vec2 velocity_;
   bool dragging_ = false;

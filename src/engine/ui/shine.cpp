@@ -7,14 +7,14 @@
 namespace qt {
 
 float Shine::Phase() const {
-  if (!IsActiveAndEnabled() || duration <= 0 || clock_ >= duration) return -1;
+  if (!IsLive() || duration <= 0 || clock_ >= duration) return -1;
   return clock_ / duration;
 }
 
-void Shine::Update() {
+void Shine::OnFrame() {
   float period = duration + interval;
   if (period <= 0) return;
-  clock_ = std::fmod(clock_ + Object().GetEngine().GetTime().deltaTime, period);
+  clock_ = std::fmod(clock_ + Object().GetEngine().GetTime().gameDelta, period);
 }
 
 }  // namespace qt

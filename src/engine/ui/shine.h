@@ -23,7 +23,7 @@ class Shine : public ComponentOf<Shine> {
 
  protected:
   void OnEnable() override { clock_ = 0; }
-  void Update() override;
+  void OnFrame() override;
 
  private:
   float clock_ = 0;  // seconds since the current sweep began

@@ -8,26 +8,26 @@
 namespace qt {
 
 enum class TextAlignment {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
+  TopLeft,
+  TopCenter,
+  TopRight,
+  CenterLeft,
+  Center,
+  CenterRight,
+  BottomLeft,
+  BottomCenter,
+  BottomRight,
 };
 
 class Text : public ComponentOf<Text, Graphic> {
  public:
   // Labels let the pointer through unless told otherwise, so that a label on a button or over
   // a scroll view never swallows the press meant for it.
-  Text() { raycastTarget = false; }
+  Text() { pointerTarget = false; }
 
   std::string text;
   int fontSize = 32;  // canvas units
-  TextAlignment alignment = TextAlignment::UpperLeft;
+  TextAlignment alignment = TextAlignment::TopLeft;
 };
 
 }  // namespace qt

@@ -13,13 +13,13 @@ class UiEvent {
  public:
   using Listener = std::function<void(Args...)>;
 
-  void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
-  void RemoveAllListeners() { listeners_.clear(); }
-  size_t ListenerCount() const { return listeners_.size(); }
+  void Add(Listener listener) { listeners_.push_back(std::move(listener)); }
+  void Clear() { listeners_.clear(); }
+  size_t Count() const { return listeners_.size(); }
 
   // Calls every listener in the order they were added. Runs over a copy, so a listener may add
   // or remove listeners (or destroy the element) without breaking the walk.
-  void Invoke(Args... args) const {
+  void Fire(Args... args) const {
     std::vector<Listener> calls = listeners_;
     for (const Listener& call : calls) call(args...);
   }

@@ -5,7 +5,7 @@
 
 namespace qt {
 
-void Block::Update() {
+void Block::OnFrame() {
   FCheck = false;
   GCheck = false;
   GridPosition now = Utility::ToGridPosition(GetTransform().Position());

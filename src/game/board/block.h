@@ -15,7 +15,7 @@ class Block : public ComponentOf<Block> {
   bool FCheck = false;      // visited by this frame's union walk
   bool GCheck = false;      // visited by this frame's goal search
   BlockType blockType = BlockType::Block;
-  GridPosition position;  // the cell at the last per-frame update; written only by Update
+  GridPosition position;  // the cell at the last per-frame update; written only by OnFrame
 
   // Counts changes of any block's stored cell, so that the registry's index by cell knows when
   // to rebuild.
@@ -25,7 +25,7 @@ class Block : public ComponentOf<Block> {
   BlockType GetBlockType() const { return blockType; }
 
  protected:
-  void Update() override;
+  void OnFrame() override;
 };
 
 }  // namespace qt

@@ -7,7 +7,7 @@ namespace qt {
 
 void BlockObserver::OnCreate() {
   std::vector<Block*> found;
-  Object().GetComponentsInChildren(found);
+  Object().CollectBelow(found);
   blocks.assign(found.begin(), found.end());
 }
 
@@ -83,8 +83,8 @@ void BlockObserver::BlockFall(BlockType blockType) {
     Block* b = ref.Get();
     if (!b || b->blockType != blockType || b->FallCancel) continue;
     Transform& t = b->GetTransform();
-    RaycastHit hit;
-    if (Raycast(t.Position(), t.TransformDirection(Vec3::Down()), 0.5f, hit)) {
+    RayHit hit;
+    if (CastRay(t.Position(), t.DirectionToWorld(Vec3::Down()), 0.5f, hit)) {
       t.SetPosition(Utility::ToGridPosition(t.Position()).ToVector());
     } else {
       t.SetPosition(t.Position() + Vec3{0, -0.1f, 0});

@@ -12,8 +12,8 @@ class SceneObjectExtension {
   // The first T on `o` or its ancestors; failing that, the first T on `o` or its descendants.
   template <class T>
   static T* GetComponentInParentAndChildren(const SceneObject& o) {
-    if (T* up = o.GetComponentInParent<T>()) return up;
-    return o.GetComponentInChildren<T>();
+    if (T* up = o.FindAbove<T>()) return up;
+    return o.FindBelow<T>();
   }
 
   // Every T on `o`, then on `o` and its descendants, then on `o` and its ancestors; duplicates
@@ -23,8 +23,8 @@ class SceneObjectExtension {
     std::vector<T*> out;
     for (const auto& c : o.Components())
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    o.GetComponentsInChildren(out);
-    o.GetComponentsInParent(out);
+    o.CollectBelow(out);
+    o.CollectAbove(out);
     return out;
   }
 };

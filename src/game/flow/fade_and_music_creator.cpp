@@ -7,7 +7,7 @@ namespace {
 
 void CreateUnlessFound(Engine& engine, const std::string& name, const ObjectRef& prefab) {
   if (engine.Find(name)) return;
-  if (SceneObject* original = prefab.Get()) engine.Instantiate(*original);
+  if (SceneObject* original = prefab.Get()) engine.CreateCopy(*original);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void Music::Play_BGM(int ID) {
 void Music::SEsound(int ID) {
   AudioSource* source = SE_AudioSource.Get();
   if (!source) return;
-  if (AudioClipPtr clip = ClipAt(audioClip, ID)) source->PlayOneShot(clip);
+  if (AudioClipPtr clip = ClipAt(audioClip, ID)) source->PlayAlongside(clip);
 }
 
 void Music::Pause() {
@@ -40,7 +40,7 @@ void Music::Pause() {
 }
 
 void Music::UnPause() {
-  if (AudioSource* source = BGM_AudioSource.Get()) source->UnPause();
+  if (AudioSource* source = BGM_AudioSource.Get()) source->Resume();
 }
 
 }  // namespace qt

@@ -6,7 +6,7 @@ namespace qt {
 
 void ReStartButton::OnClick() {
   Engine& engine = Object().GetEngine();
-  engine.LoadScene(engine.ActiveScene().buildIndex);
+  engine.LoadScene(engine.ActiveScene().listIndex);
 }
 
 }  // namespace qt

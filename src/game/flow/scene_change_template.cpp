@@ -28,7 +28,7 @@ void SceneChangeTemplate::Jump() {
 void SceneChangeTemplate::Reload() {
   PlaySound(7);
   Engine& engine = Object().GetEngine();
-  int index = engine.ActiveScene().buildIndex;
+  int index = engine.ActiveScene().listIndex;
   if (TransitionScreen* screen = TransitionScreen::Instance())
     engine.Steps().Start(*this, screen->LoadSceneWait(index));
 }

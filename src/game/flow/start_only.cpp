@@ -8,7 +8,7 @@ namespace qt {
 // The flag is only set when the scene starts, so every StartOnly of the first scene creates.
 void StartOnly::OnCreate() {
   if (OnlyOn) return;
-  if (SceneObject* original = StartObject.Get()) Object().GetEngine().Instantiate(*original);
+  if (SceneObject* original = StartObject.Get()) Object().GetEngine().CreateCopy(*original);
 }
 
 void StartOnly::Start() {

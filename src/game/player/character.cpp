@@ -6,7 +6,7 @@
 namespace qt {
 
 void Character::Start() {
-  anim = Object().GetComponentInChildren<Animator>();
+  anim = Object().FindBelow<Animator>();
   GetTransform().SetRotation(Quat::Identity());
   if (PlayerBlockList* piece = playerblocklist.Get())
     GetTransform().SetPosition(piece->SelfPosition().ToVector() + Vec3::Up());

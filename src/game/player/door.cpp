@@ -10,7 +10,7 @@ namespace qt {
 
 bool Door::NeedsKey() const {
   SceneObject* player = Object().GetEngine().Find("Player 1");
-  PlayerMove4* move = player ? player->GetComponent<PlayerMove4>() : nullptr;
+  PlayerMove4* move = player ? player->FindOwn<PlayerMove4>() : nullptr;
   return move && move->GoalSwich;
 }
 

@@ -7,7 +7,7 @@
 namespace qt {
 
 void ErrorBlockControl::Start() {
-  spriteRenderer = Object().GetComponent<SpriteRenderer>();
+  spriteRenderer = Object().FindOwn<SpriteRenderer>();
   SpriteRenderer* sprite = spriteRenderer.Get();
   if (!sprite) return;
   ObjectRef self = &Object();

@@ -19,24 +19,24 @@ void PlayerMove4::OnCreate() {
   Engine& engine = Object().GetEngine();
   // Stages may hold a placeholder character for editing; the real one is made below.
   if (SceneObject* placeholder = engine.Find("Char")) engine.Destroy(*placeholder);
-  if (SceneObject* moves = engine.Find("YourMove")) Trouble_Count = moves->GetComponent<count>();
+  if (SceneObject* moves = engine.Find("YourMove")) Trouble_Count = moves->FindOwn<count>();
   pivot = &engine.CreateObject("Pivot").GetTransform();
   if (SceneObject* board = engine.Find("boxObsever"))
-    blockObserver = board->GetComponent<BlockObserver>();
+    blockObserver = board->FindOwn<BlockObserver>();
   SAMC = SceneObjectExtension::GetComponentInParentAndChildren<StageAndMissionClearManager>(Object());
-  playerBlockList = Object().GetComponent<PlayerBlockList>();
-  if (BlockObserver* board = blockObserver.Get()) door = board->Object().GetComponentInChildren<Door>();
+  playerBlockList = Object().FindOwn<PlayerBlockList>();
+  if (BlockObserver* board = blockObserver.Get()) door = board->Object().FindBelow<Door>();
 
   if (SceneObject* prefab = characterPrefab.Get()) {
     // Written into the template, so that every copy starts with these references.
-    if (auto* c = prefab->GetComponentInChildren<Character>()) {
+    if (auto* c = prefab->FindBelow<Character>()) {
       c->playermove = this;
       c->blockObserver = blockObserver;
       c->playerblocklist = playerBlockList;
     }
-    SceneObject& copy = engine.Instantiate(*prefab);
+    SceneObject& copy = engine.CreateCopy(*prefab);
     CharBuf = &copy;
-    CharBufChar = copy.GetComponentInChildren<Character>();
+    CharBufChar = copy.FindBelow<Character>();
   }
 }
 

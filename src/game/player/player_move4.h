@@ -71,7 +71,7 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
 
  protected:
   void OnCreate() override;
-  void Update() override { Flick(); }
+  void OnFrame() override { Flick(); }
 
  private:
   struct RollRecord {

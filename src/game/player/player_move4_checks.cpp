@@ -55,7 +55,7 @@ void PlayerMove4::MarkUnsupported(GridPosition cell) {
   markedCells.push_back(cell);
   SceneObject* prefab = errorBlockPrefab.Get();
   if (!prefab) return;
-  SceneObject& marker = Object().GetEngine().Instantiate(*prefab);
+  SceneObject& marker = Object().GetEngine().CreateCopy(*prefab);
   marker.GetTransform().SetPosition(
       {static_cast<float>(cell.x), static_cast<float>(cell.y) + 0.5001f, static_cast<float>(cell.z)});
 }

@@ -106,7 +106,7 @@ void PlayerMove4::GoalReached() {
   PlaySound(10);
   if (Door* d = door.Get()) d->Open();
   PlaySound(4);
-  if (SceneObject* clear = ClearUI.Get()) Object().GetEngine().Instantiate(*clear);
+  if (SceneObject* clear = ClearUI.Get()) Object().GetEngine().CreateCopy(*clear);
 
   StageAndMissionClearManager* store = SAMC.Get();
   if (!store) return;
@@ -115,7 +115,7 @@ void PlayerMove4::GoalReached() {
   store->DirectSet_StageClear(stage);
   if (stage < store->StagesLength()) store->DirectSet_SelectOK(stage + 1);
   SceneObject* parObject = Object().GetEngine().Find("DesignMove");
-  count* par = parObject ? parObject->GetComponent<count>() : nullptr;
+  count* par = parObject ? parObject->FindOwn<count>() : nullptr;
   count* moves = Trouble_Count.Get();
   if (par && moves && par->nam >= moves->nam) store->DirectSet_MissionClear(stage);
   store->Save();

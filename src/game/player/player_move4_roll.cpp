@@ -34,7 +34,7 @@ Side SideOf(Vec3 direction) {
 Animator* PlayerMove4::CharacterAnimator() const {
   SceneObject* character = CharBuf.Get();
   if (!character) return nullptr;
-  auto* c = character->GetComponentInChildren<Character>();
+  auto* c = character->FindBelow<Character>();
   return c ? c->anim.Get() : nullptr;
 }
 

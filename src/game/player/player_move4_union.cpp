@@ -35,10 +35,10 @@ void PlayerMove4::UnionCheckAndSet(GridPosition vector) {
 
 void PlayerMove4::StartGhostFade(GridPosition cell) {
   SceneObject* cube = blockObserver->BlockObject(cell, BlockType::Union);
-  MeshRenderer* renderer = cube ? cube->GetComponent<MeshRenderer>() : nullptr;
-  if (!renderer || !renderer->GetMaterial()) return;
+  MeshRenderer* renderer = cube ? cube->FindOwn<MeshRenderer>() : nullptr;
+  if (!renderer || !renderer->OwnMaterial()) return;
   ObjectRef owner = cube;
-  MaterialPtr material = renderer->GetMaterial();
+  MaterialPtr material = renderer->OwnMaterial();
   Sequence fade = tween::NewSequence();
   fade.Append(tween::AlphaTo(owner, *material, 0, 1));
   LogDebug("よばれた");

@@ -40,13 +40,13 @@ std::vector<uint8_t> ArrayPrefs::EncodeBoolArray(const std::vector<bool>& values
 bool ArrayPrefs::SetBoolArray(PrefStore& prefs, std::string_view key,
                               const std::vector<bool>& values) {
   if (values.size() > static_cast<size_t>(kMaxElements)) return false;
-  prefs.SetString(key, Base64::Encode(EncodeBoolArray(values)));
+  prefs.WriteString(key, Base64::Encode(EncodeBoolArray(values)));
   return true;
 }
 
 std::vector<bool> ArrayPrefs::GetBoolArray(const PrefStore& prefs, std::string_view key) {
-  if (!prefs.HasKey(key)) return {};
-  const std::optional<std::vector<uint8_t>> block = Base64::Decode(prefs.GetString(key));
+  if (!prefs.Contains(key)) return {};
+  const std::optional<std::vector<uint8_t>> block = Base64::Decode(prefs.ReadString(key));
   if (!block || block->size() < kHeaderSize) return Corrupt(key);
   const std::vector<uint8_t>& bytes = *block;
   if (bytes[0] != kBoolArrayTag) {
@@ -70,8 +70,8 @@ std::vector<bool> ArrayPrefs::GetBoolArray(const PrefStore& prefs, std::string_v
 
 void ArrayPrefs::SetLong(PrefStore& prefs, std::string_view key, int64_t value) {
   const auto bits = static_cast<uint64_t>(value);
-  prefs.SetInt(Join(key, "_lowBits"), static_cast<int32_t>(static_cast<uint32_t>(bits)));
-  prefs.SetInt(Join(key, "_highBits"), static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
+  prefs.WriteInt(Join(key, "_lowBits"), static_cast<int32_t>(static_cast<uint32_t>(bits)));
+  prefs.WriteInt(Join(key, "_highBits"), static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
 }
 
 int64_t ArrayPrefs::GetLong(const PrefStore& prefs, std::string_view key) {
@@ -80,9 +80,9 @@ int64_t ArrayPrefs::GetLong(const PrefStore& prefs, std::string_view key) {
 
 int64_t ArrayPrefs::GetLong(const PrefStore& prefs, std::string_view key, int64_t fallback) {
   const auto fallbackBits = static_cast<uint64_t>(fallback);
-  const int32_t low = prefs.GetInt(Join(key, "_lowBits"),
-                                   static_cast<int32_t>(static_cast<uint32_t>(fallbackBits)));
-  const int32_t high = prefs.GetInt(
+  const int32_t low = prefs.ReadInt(Join(key, "_lowBits"),
+                                    static_cast<int32_t>(static_cast<uint32_t>(fallbackBits)));
+  const int32_t high = prefs.ReadInt(
       Join(key, "_highBits"), static_cast<int32_t>(static_cast<uint32_t>(fallbackBits >> 32)));
   const uint64_t bits =
       (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | static_cast<uint32_t>(low);

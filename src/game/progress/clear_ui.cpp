@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "game/flow/music.h"
 #include "game/progress/count.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
@@ -13,7 +13,7 @@ namespace {
 
 int CountOn(Engine& engine, const char* name) {
   SceneObject* o = engine.Find(name);
-  count* c = o ? o->GetComponent<count>() : nullptr;
+  count* c = o ? o->FindOwn<count>() : nullptr;
   return c ? c->nam : 0;
 }
 
@@ -55,7 +55,7 @@ void ClearUI::Start() {
   SetActive(NextButton, !firstWorldClear);
 
   PlaySound(7);
-  RectTransform* panel = rt.Get();
+  UiRect* panel = rt.Get();
   if (!panel) return;
   ObjectRef self = &Object();
   Sequence slide = tween::NewSequence();

@@ -8,7 +8,7 @@
 namespace qt {
 
 class Image;
-class RectTransform;
+class UiRect;
 class StageAndMissionClearManager;
 class count;
 
@@ -17,7 +17,7 @@ class ClearUI : public ComponentOf<ClearUI> {
   Ref<count> YourMove;
   Ref<count> Design_Count;
   Ref<StageAndMissionClearManager> SAMC;
-  Ref<RectTransform> rt;
+  Ref<UiRect> rt;
   ObjectRef Star;
   ObjectRef NewRetryButton;
   ObjectRef NewGoHomeButton;

@@ -16,7 +16,7 @@ void ShowDigit(Image* image, const std::vector<SpritePtr>& digits, int digit, bo
 
 }  // namespace
 
-void count::Update() {
+void count::OnFrame() {
   // Saturates at 999; a negative value (never made by the game) shows as 0.
   nam = std::clamp(nam, 0, 999);
   ShowDigit(Number1.Get(), Number, nam % 10, true);

@@ -20,7 +20,7 @@ class count : public ComponentOf<count> {
   Ref<Image> Number1;
 
  protected:
-  void Update() override;
+  void OnFrame() override;
 };
 
 }  // namespace qt

@@ -7,7 +7,7 @@ namespace qt {
 
 void DesignMove::Start() {
   if (SceneObject* display = Object().GetEngine().Find("DesignMove"))
-    if (auto* c = display->GetComponent<count>()) c->nam = designmove;
+    if (auto* c = display->FindOwn<count>()) c->nam = designmove;
 }
 
 }  // namespace qt

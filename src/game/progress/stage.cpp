@@ -34,12 +34,12 @@ void Stage::Start() {
       SceneObjectExtension::GetComponentInParentAndChildren<StageAndMissionClearManager>(Object());
   UnSelectBlock();
 
-  Button* button = Object().GetComponent<Button>();
+  Button* button = Object().FindOwn<Button>();
   btn = button;
   if (!button) return;
   // The button's own picture; a button set up without one shows through the image beside it.
   Image* image = button->targetGraphic.Get();
-  if (!image) image = Object().GetComponent<Image>();
+  if (!image) image = Object().FindOwn<Image>();
   button->SetEnabled(true);
   if (image) image->SetColor({1, 1, 1, 1});
   if (!record_->Select_OK) {

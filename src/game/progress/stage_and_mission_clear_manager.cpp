@@ -90,12 +90,12 @@ void StageAndMissionClearManager::OnCreate() {
 
 std::vector<Stage*> StageAndMissionClearManager::Buttons() const {
   std::vector<Stage*> out;
-  Object().GetComponentsInChildren(out);
+  Object().CollectBelow(out);
   return out;
 }
 
 void StageAndMissionClearManager::CreateEnding() {
-  if (SceneObject* ending = ENDObject.Get()) Object().GetEngine().Instantiate(*ending);
+  if (SceneObject* ending = ENDObject.Get()) Object().GetEngine().CreateCopy(*ending);
 }
 
 // --- Current stage and world -------------------------------------------------------------------

@@ -261,7 +261,9 @@ int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScen
         }
         if (options.maxFrames > 0 && frame >= options.maxFrames) break;
         // Pace to the target frame rate; a late frame starts the next at once.
-        int fps = engine.GetTime().targetFrameRate > 0 ? engine.GetTime().targetFrameRate : 60;
+        int fps = engine.GetTime().targetFramesPerSecond > 0
+                      ? engine.GetTime().targetFramesPerSecond
+                      : 60;
         next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         Clock::time_point now = Clock::now();
         if (next > now) std::this_thread::sleep_until(next);

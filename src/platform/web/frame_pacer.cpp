@@ -4,8 +4,8 @@
 
 namespace qt {
 
-double FramePacer::Tick(double now, int targetFrameRate) {
-  double period = targetFrameRate > 0 ? 1.0 / targetFrameRate : 0.0;
+double FramePacer::Tick(double now, int targetFramesPerSecond) {
+  double period = targetFramesPerSecond > 0 ? 1.0 / targetFramesPerSecond : 0.0;
   if (!started_) {
     started_ = true;
     last_ = now;

@@ -16,7 +16,7 @@ class FramePacer {
 
   // `now` in seconds; a target of 0 or less runs every animation frame. Returns the engine
   // frame's duration in seconds, or a negative number to skip this animation frame.
-  double Tick(double now, int targetFrameRate);
+  double Tick(double now, int targetFramesPerSecond);
   // Starts the clock afresh, so the time the page spent hidden is not counted as a frame.
   void Restart() { started_ = false; }
 

@@ -143,7 +143,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 void RunFrame() {
   if (app->hidden) return;
   double start = emscripten_get_now();
-  double delta = app->pacer.Tick(start / 1000.0, app->engine->GetTime().targetFrameRate);
+  double delta = app->pacer.Tick(start / 1000.0, app->engine->GetTime().targetFramesPerSecond);
   if (delta < 0) return;
   app->engine->Frame(static_cast<float>(delta));
   render::FrameDesc frame;

@@ -1,11 +1,11 @@
 // The rectangle of a UI element, placed inside its parent's rectangle by anchors, a pivot, an
-// anchored position and a size delta. It sits next to the object's Transform; of the
+// anchored position and a size offset. It sits next to the object's Transform; of the
 // Transform only the local scale (x and y, about the pivot) takes part in UI placement.
 //
 // Anchors are fractions of the parent rectangle measured from its lower-left corner. The pivot
 // is a fraction of this rectangle. The anchored position is the pivot's offset from the anchor
 // reference point (the anchors' rectangle at the pivot's fractions). The size is the anchors'
-// span plus sizeDelta. Units are canvas units: screen pixels divided by the canvas's scale.
+// span plus sizeOffset. Units are canvas units: screen pixels divided by the canvas's scale.
 #pragma once
 
 #include "engine/input.h"
@@ -38,13 +38,13 @@ struct UiFrame {
   }
 };
 
-class RectTransform : public ComponentOf<RectTransform> {
+class UiRect : public ComponentOf<UiRect> {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition;
-  Vec2 sizeDelta{100, 100};
+  Vec2 sizeOffset{100, 100};
 
   Vec2 AnchoredPosition() const { return anchoredPosition; }
   void SetAnchoredPosition(Vec2 p) { anchoredPosition = p; }
@@ -69,8 +69,8 @@ class RectTransform : public ComponentOf<RectTransform> {
   // account.
   Rect ScreenRect() const { return Frame().ToScreen(LocalRect()); }
 
-  // The RectTransform of the parent object, if it has one.
-  RectTransform* ParentRectTransform() const;
+  // The UiRect of the parent object, if it has one.
+  UiRect* ParentUiRect() const;
   // The canvas this element is drawn on: the nearest Canvas on this object or an ancestor.
   Canvas* GetCanvas() const;
 };

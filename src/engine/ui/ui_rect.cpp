@@ -1,4 +1,4 @@
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 
 #include "engine/engine.h"
 #include "engine/ui/canvas.h"
@@ -10,21 +10,21 @@ Vec2 ScreenSize(const Component& c) { return c.Object().GetEngine().GetInput().S
 
 }  // namespace
 
-Rect RectTransform::RectInParent(Rect parent) const {
+Rect UiRect::RectInParent(Rect parent) const {
   float minX = parent.x + anchorMin.x * parent.width;
   float minY = parent.y + anchorMin.y * parent.height;
   float maxX = parent.x + anchorMax.x * parent.width;
   float maxY = parent.y + anchorMax.y * parent.height;
-  float width = maxX - minX + sizeDelta.x;
-  float height = maxY - minY + sizeDelta.y;
+  float width = maxX - minX + sizeOffset.x;
+  float height = maxY - minY + sizeOffset.y;
   float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
   float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
   return {pivotX - pivot.x * width, pivotY - pivot.y * height, width, height};
 }
 
-Rect RectTransform::LocalRect() const {
+Rect UiRect::LocalRect() const {
   Vec2 size;
-  if (const Canvas* canvas = Object().GetComponent<Canvas>()) {
+  if (const Canvas* canvas = Object().FindOwn<Canvas>()) {
     // A canvas always covers the whole screen, whatever its rectangle's fields say.
     size = canvas->Size();
   } else {
@@ -34,24 +34,24 @@ Rect RectTransform::LocalRect() const {
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
-Rect RectTransform::ParentRect() const {
-  if (const RectTransform* parent = ParentRectTransform()) return parent->LocalRect();
+Rect UiRect::ParentRect() const {
+  if (const UiRect* parent = ParentUiRect()) return parent->LocalRect();
   Vec2 screen = ScreenSize(*this);
   return {0, 0, screen.x, screen.y};
 }
 
-RectTransform* RectTransform::ParentRectTransform() const {
+UiRect* UiRect::ParentUiRect() const {
   const SceneObject* parent = Object().Parent();
-  return parent ? parent->GetComponent<RectTransform>() : nullptr;
+  return parent ? parent->FindOwn<UiRect>() : nullptr;
 }
 
-UiFrame RectTransform::ParentFrame() const {
-  if (const RectTransform* parent = ParentRectTransform()) return parent->Frame();
+UiFrame UiRect::ParentFrame() const {
+  if (const UiRect* parent = ParentUiRect()) return parent->Frame();
   return {};  // outside any UI tree: screen pixels
 }
 
-UiFrame RectTransform::Frame() const {
-  if (const Canvas* canvas = Object().GetComponent<Canvas>()) {
+UiFrame UiRect::Frame() const {
+  if (const Canvas* canvas = Object().FindOwn<Canvas>()) {
     Vec2 screen = ScreenSize(*this);
     float s = canvas->ScaleFactor();
     return {{pivot.x * screen.x, pivot.y * screen.y}, {s, s}};
@@ -63,6 +63,6 @@ UiFrame RectTransform::Frame() const {
   return {parent.ToScreen(pivotPoint), {parent.scale.x * scale.x, parent.scale.y * scale.y}};
 }
 
-Canvas* RectTransform::GetCanvas() const { return Object().GetComponentInParent<Canvas>(); }
+Canvas* UiRect::GetCanvas() const { return Object().FindAbove<Canvas>(); }
 
 }  // namespace qt
