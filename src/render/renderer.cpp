@@ -15,24 +15,13 @@
 namespace qt::render {
 namespace {
 
-enum LitUniform {
-  kModel,
-  kNormalMatrix,
-  kViewProj,
-  kLightViewProj,
-  kColor,
-  kTextureOffset,
-  kUseTexture,
-  kReceiveShadows,
-  kLightDirection,
-  kLightColor,
-  kSkyColor,
-  kGroundColor,
-  kEye,
-  kShadowTexel,
-};
-enum UnlitUniform { kUnlitModel, kUnlitViewProj, kUnlitColor, kUnlitUvRect, kUnlitShape };
-enum SkyUniform { kSkyColors, kSkyPositions, kSkyCount, kSkyDirection, kSkyCenter, kSkyRadius, kSkyAspect, kSkyBaked };
+using shaders::LitUniform;
+using shaders::NameUniforms;
+using shaders::SetUniform;
+using shaders::ShadowUniform;
+using shaders::SkyUniform;
+using shaders::UiUniform;
+using shaders::UnlitUniform;
 
 struct UnlitVertex {
   float x, y, z, u, v;
@@ -82,11 +71,7 @@ PipelineDesc LitDesc(bool cull, bool seeThrough) {
   d.attributes[3] = {-1, 0, AttributeType::Float, 0};
   d.samplers[0] = "uMainTexture";
   d.samplers[1] = "uShadowMap";
-  const char* names[] = {"uModel",         "uNormalMatrix",   "uViewProj",  "uLightViewProj",
-                         "uColor",         "uTextureOffset",  "uUseTexture", "uReceiveShadows",
-                         "uLightDirection", "uLightColor",    "uSkyColor",  "uGroundColor",
-                         "uEye",           "uShadowTexel"};
-  for (size_t i = 0; i < std::size(names); ++i) d.uniforms[i] = names[i];
+  NameUniforms<LitUniform>(d);
   d.cull = cull ? Cull::Back : Cull::None;
   d.depthTest = true;
   d.depthWrite = !seeThrough;
@@ -101,8 +86,7 @@ PipelineDesc ShadowDesc(bool cull) {
   d.stride = sizeof(MeshVertex);
   d.attributes[0] = {0, 3, AttributeType::Float, 0};
   d.attributes[1] = {-1, 0, AttributeType::Float, 0};
-  d.uniforms[0] = "uModel";
-  d.uniforms[1] = "uLightViewProj";
+  NameUniforms<ShadowUniform>(d);
   d.cull = cull ? Cull::Back : Cull::None;
   d.depthTest = true;
   d.depthWrite = true;
@@ -121,11 +105,7 @@ PipelineDesc UnlitDesc(Primitive primitive) {
   d.attributes[2] = {2, 4, AttributeType::UByteNorm, 20};
   d.attributes[3] = {-1, 0, AttributeType::Float, 0};
   d.samplers[0] = "uMainTexture";
-  d.uniforms[kUnlitModel] = "uModel";
-  d.uniforms[kUnlitViewProj] = "uViewProj";
-  d.uniforms[kUnlitColor] = "uColor";
-  d.uniforms[kUnlitUvRect] = "uUvRect";
-  d.uniforms[kUnlitShape] = "uShape";
+  NameUniforms<UnlitUniform>(d);
   d.blend = Blend::Alpha;
   d.depthTest = true;
   d.primitive = primitive;
@@ -184,9 +164,7 @@ void Renderer::CreateResources() {
   sky.attributes[0] = {0, 2, AttributeType::Float, 0};
   sky.attributes[1] = {-1, 0, AttributeType::Float, 0};
   sky.samplers[0] = "uGradient";
-  const char* skyNames[] = {"uColors", "uPositions", "uCount",  "uDirection",
-                            "uCenter", "uRadius",    "uAspect", "uBaked"};
-  for (size_t i = 0; i < std::size(skyNames); ++i) sky.uniforms[i] = skyNames[i];
+  NameUniforms<SkyUniform>(sky);
   sky_ = device_.CreatePipeline(sky);
 
   PipelineDesc ui;
@@ -200,12 +178,13 @@ void Renderer::CreateResources() {
   ui.attributes[4] = {4, 2, AttributeType::Float, static_cast<int>(offsetof(UiVertex, lx))};
   ui.attributes[5] = {-1, 0, AttributeType::Float, 0};
   ui.samplers[0] = "uMainTexture";
-  ui.uniforms[0] = "uScreen";
+  NameUniforms<UiUniform>(ui);
   ui.blend = Blend::Alpha;
   uiPipeline_ = device_.CreatePipeline(ui);
 
   const float triangle[] = {-1, -1, 3, -1, -1, 3};
-  skyTriangle_ = device_.CreateBuffer({BufferKind::Vertex, Usage::Immutable, triangle, sizeof(triangle)});
+  skyTriangle_ =
+      device_.CreateBuffer({BufferKind::Vertex, Usage::Immutable, triangle, sizeof(triangle)});
   const UnlitVertex quad[6] = {
       {-0.5f, -0.5f, 0, 0, 0, {255, 255, 255, 255}}, {0.5f, -0.5f, 0, 1, 0, {255, 255, 255, 255}},
       {0.5f, 0.5f, 0, 1, 1, {255, 255, 255, 255}},   {-0.5f, -0.5f, 0, 0, 0, {255, 255, 255, 255}},
@@ -216,7 +195,8 @@ void Renderer::CreateResources() {
   lineBuffer_ = device_.CreateBuffer({BufferKind::Vertex, Usage::Dynamic, nullptr, 16 * 1024});
   uiBuffer_ = device_.CreateBuffer({BufferKind::Vertex, Usage::Dynamic, nullptr, 64 * 1024});
   const uint8_t white[4] = {255, 255, 255, 255};
-  white_ = device_.CreateTexture({1, 1, PixelFormat::Rgba8, Filter::Nearest, Wrap::Clamp, white, false});
+  white_ =
+      device_.CreateTexture({1, 1, PixelFormat::Rgba8, Filter::Nearest, Wrap::Clamp, white, false});
 
   ready_ = litCulled_ && litTwoSided_ && litSeeThroughCulled_ && litSeeThroughTwoSided_ &&
            shadowCulled_ && shadowTwoSided_ && unlit_ && unlitLines_ && sky_ && uiPipeline_;
@@ -242,9 +222,9 @@ TextureHandle Renderer::TextureFor(const TexturePtr* texture, bool repeat) {
     entry.width = t.width;
     entry.height = t.height;
     entry.version = t.version;
-    entry.handle = device_.CreateTexture({t.width, t.height, PixelFormat::Rgba8,
-                                          repeat ? Filter::Mipmap : Filter::Linear,
-                                          repeat ? Wrap::Repeat : Wrap::Clamp, t.rgba.data(), false});
+    entry.handle = device_.CreateTexture(
+        {t.width, t.height, PixelFormat::Rgba8, repeat ? Filter::Mipmap : Filter::Linear,
+         repeat ? Wrap::Repeat : Wrap::Clamp, t.rgba.data(), false});
   } else if (entry.version != t.version) {
     device_.UpdateTexture(entry.handle, t.rgba.data());
     entry.version = t.version;
@@ -289,7 +269,8 @@ void Renderer::Render(Engine& engine, const FrameDesc& frame) {
     if (gradient && gradient->colorCount > 0) {
       // The sky tints the ambient light, so that each scene's objects sit in its colours.
       Color top = gradient->Evaluate(1), bottom = gradient->Evaluate(0);
-      lighting_.sky = Lerp(lighting_.sky, Color{top.r * 0.8f, top.g * 0.8f, top.b * 0.8f, 1}, 0.35f);
+      lighting_.sky =
+          Lerp(lighting_.sky, Color{top.r * 0.8f, top.g * 0.8f, top.b * 0.8f, 1}, 0.35f);
       lighting_.ground =
           Lerp(lighting_.ground, Color{bottom.r * 0.5f, bottom.g * 0.5f, bottom.b * 0.5f, 1}, 0.3f);
     }
@@ -317,7 +298,8 @@ void Renderer::Render(Engine& engine, const FrameDesc& frame) {
                                         static_cast<float>(width) / static_cast<float>(height),
                                         camera->NearClip(), camera->FarClip());
     viewProj_ = projection * camera->ViewMatrix();
-    if (gradient) DrawSky(*camera, gradient, static_cast<float>(width) / static_cast<float>(height));
+    if (gradient)
+      DrawSky(*camera, gradient, static_cast<float>(width) / static_cast<float>(height));
     DrawMeshes(drawList_.opaque, false);
     DrawSeeThrough();
     if (frame.debugView) DrawDebug(engine);
@@ -332,8 +314,10 @@ void Renderer::DrawSky(const Camera&, const CameraGradient* gradient, float aspe
   device_.ApplyPipeline(sky_);
   Bindings b;
   b.vertices = skyTriangle_;
-  if (gradient->bakeToTexture) b.textures[0] = TextureFor(&gradient->Baked(), false);
-  else b.textures[0] = white_;
+  if (gradient->bakeToTexture)
+    b.textures[0] = TextureFor(&gradient->Baked(), false);
+  else
+    b.textures[0] = white_;
   device_.ApplyBindings(b);
   float colors[CameraGradient::kMaxColors * 4];
   float positions[CameraGradient::kMaxColors];
@@ -354,14 +338,15 @@ void Renderer::DrawSky(const Camera&, const CameraGradient* gradient, float aspe
   float countF = static_cast<float>(count);
   float direction = static_cast<float>(static_cast<int>(gradient->direction));
   float baked = gradient->bakeToTexture ? 1.0f : 0.0f;
-  device_.SetUniform(kSkyColors, UniformType::Vec4, colors, CameraGradient::kMaxColors);
-  device_.SetUniform(kSkyPositions, UniformType::Float, positions, CameraGradient::kMaxColors);
-  device_.SetUniform(kSkyCount, UniformType::Float, &countF);
-  device_.SetUniform(kSkyDirection, UniformType::Float, &direction);
-  device_.SetUniform(kSkyCenter, UniformType::Vec2, &gradient->center.x);
-  device_.SetUniform(kSkyRadius, UniformType::Float, &gradient->radius);
-  device_.SetUniform(kSkyAspect, UniformType::Float, &aspect);
-  device_.SetUniform(kSkyBaked, UniformType::Float, &baked);
+  SetUniform(device_, SkyUniform::Colors, UniformType::Vec4, colors, CameraGradient::kMaxColors);
+  SetUniform(device_, SkyUniform::Positions, UniformType::Float, positions,
+             CameraGradient::kMaxColors);
+  SetUniform(device_, SkyUniform::Count, UniformType::Float, &countF);
+  SetUniform(device_, SkyUniform::Direction, UniformType::Float, &direction);
+  SetUniform(device_, SkyUniform::Center, UniformType::Vec2, &gradient->center.x);
+  SetUniform(device_, SkyUniform::Radius, UniformType::Float, &gradient->radius);
+  SetUniform(device_, SkyUniform::Aspect, UniformType::Float, &aspect);
+  SetUniform(device_, SkyUniform::Baked, UniformType::Float, &baked);
   device_.Draw(0, 3);
 }
 
@@ -369,7 +354,8 @@ void Renderer::ShadowPass(int size) {
   if (!shadowMap_ || shadowSize_ != size) {
     device_.DestroyTarget(shadowTarget_);
     device_.DestroyTexture(shadowMap_);
-    shadowMap_ = device_.CreateTexture({size, size, PixelFormat::Depth, Filter::Linear, Wrap::Clamp, nullptr, true});
+    shadowMap_ = device_.CreateTexture(
+        {size, size, PixelFormat::Depth, Filter::Linear, Wrap::Clamp, nullptr, true});
     shadowTarget_ = device_.CreateTarget({shadowMap_});
   }
   if (!shadowTarget_) return;
@@ -394,7 +380,7 @@ void Renderer::ShadowPass(int size) {
   device_.BeginPass(pass);
   for (int twoSided = 0; twoSided < 2; ++twoSided) {
     device_.ApplyPipeline(twoSided ? shadowTwoSided_ : shadowCulled_);
-    device_.SetUniform(1, UniformType::Mat4, lightViewProj_.m);
+    SetUniform(device_, ShadowUniform::LightViewProj, UniformType::Mat4, lightViewProj_.m);
     for (const MeshItem& item : drawList_.opaque) {
       if (!item.castShadows) continue;
       bool flat = item.mesh == MeshKind::Quad || item.mesh == MeshKind::Plane;
@@ -404,7 +390,7 @@ void Renderer::ShadowPass(int size) {
       bind.vertices = m.vertices;
       bind.indices = m.indices;
       device_.ApplyBindings(bind);
-      device_.SetUniform(0, UniformType::Mat4, item.model.m);
+      SetUniform(device_, ShadowUniform::Model, UniformType::Mat4, item.model.m);
       device_.Draw(0, m.count);
     }
   }
@@ -416,20 +402,20 @@ void Renderer::ApplyLitFrame(PipelineHandle pipeline) {
   device_.ApplyPipeline(pipeline);
   appliedLit_ = pipeline;
   float v[4];
-  device_.SetUniform(kViewProj, UniformType::Mat4, viewProj_.m);
-  device_.SetUniform(kLightViewProj, UniformType::Mat4, lightViewProj_.m);
+  SetUniform(device_, LitUniform::ViewProj, UniformType::Mat4, viewProj_.m);
+  SetUniform(device_, LitUniform::LightViewProj, UniformType::Mat4, lightViewProj_.m);
   Vec3 dir = lighting_.direction.Normalized();
-  device_.SetUniform(kLightDirection, UniformType::Vec3, &dir.x);
+  SetUniform(device_, LitUniform::LightDirection, UniformType::Vec3, &dir.x);
   Vec4Of(lighting_.light, v);
-  device_.SetUniform(kLightColor, UniformType::Vec3, v);
+  SetUniform(device_, LitUniform::LightColor, UniformType::Vec3, v);
   Vec4Of(lighting_.sky, v);
-  device_.SetUniform(kSkyColor, UniformType::Vec3, v);
+  SetUniform(device_, LitUniform::SkyColor, UniformType::Vec3, v);
   Vec4Of(lighting_.ground, v);
-  device_.SetUniform(kGroundColor, UniformType::Vec3, v);
-  device_.SetUniform(kEye, UniformType::Vec3, &eye_.x);
+  SetUniform(device_, LitUniform::GroundColor, UniformType::Vec3, v);
+  SetUniform(device_, LitUniform::Eye, UniformType::Vec3, &eye_.x);
   float texel[2] = {1.0f / static_cast<float>(std::max(shadowSize_, 1)),
                     1.0f / static_cast<float>(std::max(shadowSize_, 1))};
-  device_.SetUniform(kShadowTexel, UniformType::Vec2, texel);
+  SetUniform(device_, LitUniform::ShadowTexel, UniformType::Vec2, texel);
 }
 
 void Renderer::DrawMesh(const MeshItem& item, bool seeThrough) {
@@ -450,12 +436,12 @@ void Renderer::DrawMesh(const MeshItem& item, bool seeThrough) {
   Vec4Of(item.color, color);
   float useTexture = item.texture ? 1.0f : 0.0f;
   float receive = shadowsOn_ && item.receiveShadows ? 1.0f : 0.0f;
-  device_.SetUniform(kModel, UniformType::Mat4, item.model.m);
-  device_.SetUniform(kNormalMatrix, UniformType::Mat3, normal);
-  device_.SetUniform(kColor, UniformType::Vec4, color);
-  device_.SetUniform(kTextureOffset, UniformType::Vec2, &item.textureOffset.x);
-  device_.SetUniform(kUseTexture, UniformType::Float, &useTexture);
-  device_.SetUniform(kReceiveShadows, UniformType::Float, &receive);
+  SetUniform(device_, LitUniform::Model, UniformType::Mat4, item.model.m);
+  SetUniform(device_, LitUniform::NormalMatrix, UniformType::Mat3, normal);
+  SetUniform(device_, LitUniform::Color, UniformType::Vec4, color);
+  SetUniform(device_, LitUniform::TextureOffset, UniformType::Vec2, &item.textureOffset.x);
+  SetUniform(device_, LitUniform::UseTexture, UniformType::Float, &useTexture);
+  SetUniform(device_, LitUniform::ReceiveShadows, UniformType::Float, &receive);
   device_.Draw(0, m.count);
 }
 
@@ -468,7 +454,9 @@ void Renderer::DrawSeeThrough() {
   appliedLit_ = {};
   for (const SeeThroughItem& s : drawList_.seeThrough) {
     switch (s.kind) {
-      case SeeThroughKind::Mesh: DrawMesh(drawList_.meshes[static_cast<size_t>(s.index)], true); break;
+      case SeeThroughKind::Mesh:
+        DrawMesh(drawList_.meshes[static_cast<size_t>(s.index)], true);
+        break;
       case SeeThroughKind::Sprite:
         appliedLit_ = {};
         DrawSprite(drawList_.sprites[static_cast<size_t>(s.index)]);
@@ -490,11 +478,11 @@ void Renderer::DrawSprite(const SpriteItem& item) {
   float color[4];
   Vec4Of(item.color, color);
   float shape = item.texture ? 1.0f : 0.0f;
-  device_.SetUniform(kUnlitModel, UniformType::Mat4, item.model.m);
-  device_.SetUniform(kUnlitViewProj, UniformType::Mat4, viewProj_.m);
-  device_.SetUniform(kUnlitColor, UniformType::Vec4, color);
-  device_.SetUniform(kUnlitUvRect, UniformType::Vec4, &item.uv.x);
-  device_.SetUniform(kUnlitShape, UniformType::Float, &shape);
+  SetUniform(device_, UnlitUniform::Model, UniformType::Mat4, item.model.m);
+  SetUniform(device_, UnlitUniform::ViewProj, UniformType::Mat4, viewProj_.m);
+  SetUniform(device_, UnlitUniform::Color, UniformType::Vec4, color);
+  SetUniform(device_, UnlitUniform::UvRect, UniformType::Vec4, &item.uv.x);
+  SetUniform(device_, UnlitUniform::Shape, UniformType::Float, &shape);
   device_.Draw(0, 6);
 }
 
@@ -513,7 +501,8 @@ void Renderer::DrawParticles(const ParticleEmitter& emitter) {
       *out++ = {corners[i].x, corners[i].y, corners[i].z, us[i], vs[i], {c[0], c[1], c[2], c[3]}};
     }
   }
-  device_.UpdateBuffer(particleBuffer_, scratch_.data(), particles.size() * 6 * sizeof(UnlitVertex));
+  device_.UpdateBuffer(particleBuffer_, scratch_.data(),
+                       particles.size() * 6 * sizeof(UnlitVertex));
   DrawWorldVertices(unlit_, particleBuffer_, 2, static_cast<int>(particles.size() * 6));
 }
 
@@ -527,11 +516,11 @@ void Renderer::DrawWorldVertices(PipelineHandle pipeline, BufferHandle vertices,
   Mat4 identity;
   const float white[4] = {1, 1, 1, 1};
   const float uv[4] = {0, 0, 1, 1};
-  device_.SetUniform(kUnlitModel, UniformType::Mat4, identity.m);
-  device_.SetUniform(kUnlitViewProj, UniformType::Mat4, viewProj_.m);
-  device_.SetUniform(kUnlitColor, UniformType::Vec4, white);
-  device_.SetUniform(kUnlitUvRect, UniformType::Vec4, uv);
-  device_.SetUniform(kUnlitShape, UniformType::Float, &shape);
+  SetUniform(device_, UnlitUniform::Model, UniformType::Mat4, identity.m);
+  SetUniform(device_, UnlitUniform::ViewProj, UniformType::Mat4, viewProj_.m);
+  SetUniform(device_, UnlitUniform::Color, UniformType::Vec4, white);
+  SetUniform(device_, UnlitUniform::UvRect, UniformType::Vec4, uv);
+  SetUniform(device_, UnlitUniform::Shape, UniformType::Float, &shape);
   device_.Draw(0, count);
 }
 
@@ -552,7 +541,9 @@ void Renderer::DrawDebug(Engine& engine) {
   appliedLit_ = {};
   for (const DebugShape& s : shapes) {
     switch (s.kind) {
-      case DebugShapeKind::Line: line(s.matrix, s.a, s.b, s.color); break;
+      case DebugShapeKind::Line:
+        line(s.matrix, s.a, s.b, s.color);
+        break;
       case DebugShapeKind::WireCube: {
         Vec3 h = s.b * 0.5f;
         for (int axis = 0; axis < 3; ++axis)
@@ -602,7 +593,7 @@ void Renderer::DrawUi(int width, int height) {
   device_.UpdateBuffer(uiBuffer_, ui_.vertices.data(), ui_.vertices.size() * sizeof(UiVertex));
   device_.ApplyPipeline(uiPipeline_);
   float screen[2] = {static_cast<float>(width), static_cast<float>(height)};
-  device_.SetUniform(0, UniformType::Vec2, screen);
+  SetUniform(device_, UiUniform::Screen, UniformType::Vec2, screen);
   for (const UiDraw& d : ui_.draws) {
     Bindings b;
     b.vertices = uiBuffer_;
