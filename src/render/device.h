@@ -153,6 +153,11 @@ class Device {
   // Reads the screen back, rows bottom up, RGBA; false when the device cannot.
   virtual bool ReadPixels(int width, int height, uint8_t* rgba) = 0;
 
+  // The context was lost and has come back empty (a browser drops it under memory pressure):
+  // every handle made before names nothing now and is forgotten without being deleted, and
+  // the device sets up the fresh context. The owner makes its resources again.
+  virtual void ContextRestored() = 0;
+
   const DeviceStats& Stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }
 

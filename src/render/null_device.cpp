@@ -44,5 +44,6 @@ void NullDevice::Draw(int, int count) {
 }
 void NullDevice::EndPass() {}
 bool NullDevice::ReadPixels(int, int, uint8_t*) { return false; }
+void NullDevice::ContextRestored() { buffers_ = textures_ = targets_ = pipelines_ = 0; }
 
 }  // namespace qt::render

@@ -27,6 +27,7 @@ class NullDevice final : public Device {
   void Draw(int first, int count) override;
   void EndPass() override;
   bool ReadPixels(int width, int height, uint8_t* rgba) override;
+  void ContextRestored() override;
 
   // Resources alive now, of each kind.
   int LiveBuffers() const { return buffers_; }

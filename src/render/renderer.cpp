@@ -132,6 +132,20 @@ Renderer::~Renderer() {
   for (auto& [key, t] : textures_) device_.DestroyTexture(t.handle);
 }
 
+void Renderer::ContextRestored() {
+  device_.ContextRestored();
+  for (GpuMesh& m : meshes_) m = {};
+  litCulled_ = litTwoSided_ = litSeeThroughCulled_ = litSeeThroughTwoSided_ = {};
+  shadowCulled_ = shadowTwoSided_ = unlit_ = unlitLines_ = sky_ = uiPipeline_ = {};
+  skyTriangle_ = spriteQuad_ = particleBuffer_ = lineBuffer_ = uiBuffer_ = {};
+  white_ = shadowMap_ = {};
+  shadowTarget_ = {};
+  shadowSize_ = 0;
+  appliedLit_ = {};
+  textures_.clear();
+  CreateResources();
+}
+
 void Renderer::SetLighting(const Lighting& lighting) {
   lighting_ = lighting;
   customLighting_ = true;

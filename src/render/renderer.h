@@ -47,6 +47,11 @@ class Renderer {
 
   void Render(Engine& engine, const FrameDesc& frame);
 
+  // After the device's context was lost and came back: makes every GPU resource again (the
+  // meshes, pipelines, buffers, and the textures, the font atlas among them, as they are next
+  // drawn), so that the next frame draws the scene as before.
+  void ContextRestored();
+
   // The scene's light. Without a call, the light's ambient follows the camera's gradient.
   void SetLighting(const Lighting& lighting);
 

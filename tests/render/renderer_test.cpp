@@ -8,6 +8,9 @@
 #include "engine/camera_gradient.h"
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/text.h"
 #include "render/null_device.h"
 
 namespace qt::render {
@@ -49,6 +52,56 @@ TEST(Renderer, DrawsOnTheNullDeviceAndReusesItsTextures) {
   renderer.Render(engine, {});
   EXPECT_EQ(device.Stats().textureUploads, 1);
   EXPECT_EQ(device.LiveTextures(), texturesBefore + 2);
+}
+
+// A lost context takes every GPU object with it: the renderer makes them all again (the
+// pipelines, meshes and buffers at once, the textures and the font atlas as they are drawn)
+// and the frame after draws what the frame before did.
+TEST(Renderer, AfterALostContextEveryResourceIsMadeAgainAndTheSceneDrawsAsBefore) {
+  NullDevice device;
+  Renderer renderer(device);
+  Engine engine;
+  engine.GetInput().SetScreenSize({400, 800});
+  auto texture = std::make_shared<Texture>();
+  texture->width = texture->height = 2;
+  texture->rgba.assign(16, 200);
+  engine.RegisterScene("S", [&](Engine& e) {
+    SceneObject& cam = e.CreateObject("Main Camera");
+    cam.SetTag(kViewCameraTag);
+    cam.AddComponent<Camera>();
+    cam.AddComponent<CameraGradient>();
+    SceneObject& cube = e.CreateObject("Cube");
+    cube.GetTransform().SetPosition({0, 0, 5});
+    auto material = std::make_shared<Material>("M", Color{1, 1, 1, 1});
+    material->SetMainTexture(texture);
+    cube.AddComponent<MeshRenderer>(MeshKind::BevelCube, material);
+    SceneObject& canvas = e.CreateObject("Canvas");
+    canvas.AddComponent<UiRect>();
+    canvas.AddComponent<Canvas>();
+    SceneObject& label = e.CreateObject("Label", &canvas.GetTransform());
+    label.AddComponent<UiRect>().sizeOffset = {300, 100};
+    label.AddComponent<Text>().text = "MOVES 3";
+  });
+  engine.LoadSceneNow("S");
+  renderer.Render(engine, {});
+  const DeviceStats first = device.Stats();
+  const int buffers = device.LiveBuffers(), textures = device.LiveTextures(),
+            pipelines = device.LivePipelines();
+  ASSERT_EQ(first.textureUploads, 3) << "the shadow map, the cube's texture and the font atlas";
+  renderer.Render(engine, {});
+  ASSERT_EQ(device.Stats().textureUploads, 0);
+
+  renderer.ContextRestored();
+  ASSERT_TRUE(renderer.Ready());
+  EXPECT_EQ(device.LiveBuffers(), buffers);
+  EXPECT_EQ(device.LivePipelines(), pipelines);
+  renderer.Render(engine, {});
+  EXPECT_EQ(device.LiveTextures(), textures);
+  EXPECT_EQ(device.Stats().textureUploads, first.textureUploads) << "every texture sent again";
+  EXPECT_EQ(device.Stats().draws, first.draws);
+  EXPECT_EQ(device.Stats().passes, first.passes);
+  EXPECT_EQ(device.Stats().elements, first.elements);
+  EXPECT_GT(first.draws, 2) << "the shadow, the sky, the cube and the text";
 }
 
 TEST(Renderer, WithoutACameraOnlyTheUiIsDrawn) {

@@ -64,11 +64,7 @@ class Slots {
 
 class GlDevice final : public Device {
  public:
-  explicit GlDevice(bool es) : es_(es) {
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glFrontFace(GL_CW);  // the meshes wind clockwise seen from outside (left-handed world)
-  }
+  explicit GlDevice(bool es) : es_(es) { SetUpContext(); }
   ~GlDevice() override { glDeleteVertexArrays(1, &vao_); }
 
   BufferHandle CreateBuffer(const BufferDesc& desc) override {
@@ -344,6 +340,17 @@ class GlDevice final : public Device {
 
   void EndPass() override {}
 
+  void ContextRestored() override {
+    // The old names died with the context; deleting them now would only raise GL errors.
+    buffers_ = {};
+    textures_ = {};
+    targets_ = {};
+    pipelines_ = {};
+    current_ = nullptr;
+    indexed_ = false;
+    SetUpContext();
+  }
+
   bool ReadPixels(int width, int height, uint8_t* rgba) override {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -352,6 +359,12 @@ class GlDevice final : public Device {
   }
 
  private:
+  void SetUpContext() {
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glFrontFace(GL_CW);  // the meshes wind clockwise seen from outside (left-handed world)
+  }
+
   GLuint Compile(GLenum kind, const char* body) {
     if (!body) return 0;
     // GLSL 3.30 accepts the ES precision statements and otherwise reads the same language.
