@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/stages_dir.h"
 #include "content/tutorial_names.h"
 #include "puzzle/model.h"
 
@@ -19,22 +21,6 @@ namespace fs = std::filesystem;
 bool IsStageFileName(const std::string& name) {
   return name.size() == 8 && name[0] >= '0' && name[0] <= '9' && name[1] >= '0' && name[1] <= '9' &&
          name.compare(2, 6, ".stage") == 0;
-}
-
-// The stages the program ships with: beside the installed program, else the source tree's.
-fs::path DefaultStagesDir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    for (fs::path candidate : {exe.parent_path() / "stages",
-                               exe.parent_path() / ".." / "share" / "quarterturn" / "stages"})
-      if (fs::is_directory(candidate, ec)) return candidate;
-  }
-#ifdef QT_SOURCE_STAGES_DIR
-  return QT_SOURCE_STAGES_DIR;
-#else
-  return "stages";
-#endif
 }
 
 void PrintRow(const StageVerdict& v) {
@@ -84,11 +70,12 @@ StageVerdict CheckStageText(const std::string& number, const std::string& text,
 }
 
 int CheckCommand(int argc, char** argv) {
-  if (argc > 2) {
-    std::fputs("usage: quarterturn check [DIR]\n", stderr);
-    return 2;
-  }
-  fs::path dir = argc == 2 ? fs::path(argv[1]) : DefaultStagesDir();
+  std::string folder;
+  CommandLine line("check",
+                   "Parses and solves every NN.stage in DIR and prints one verdict row per stage.");
+  line.OptionalArgument("DIR", folder, "the stages to check (the ones the program ships with)");
+  if (int status = 0; !line.Read(argc, argv, status)) return status;
+  fs::path dir = folder.empty() ? fs::path(ShippedStagesDir()) : fs::path(folder);
   std::error_code ec;
   std::vector<std::string> names;
   fs::directory_iterator it(dir, ec);

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/command_line.h"
 #include "engine/engine.h"
-#include "engine/frame_stepper.h"
 #include "engine/tween.h"
+#include "platform/headless/headless_app.h"
 
 namespace qt {
 namespace {
@@ -47,18 +48,29 @@ class DemoRoller : public ComponentOf<DemoRoller> {
 
 int RunHeadlessDemo() {
   std::puts("quarterturn: the windowed game is not built yet; running a short headless demo.");
-  Engine engine;
   int cellsReached = 0;
-  engine.RegisterScene("Demo", [&](Engine& e) {
-    e.CreateObject("Cube").AddComponent<DemoRoller>(&cellsReached);
-  });
-  engine.LoadSceneNow("Demo");
-  FrameStepper stepper(engine);
   // A little longer than the rolls need, so that a stalled roll shows as a short count.
-  stepper.StepSeconds(kRolls * kRollSeconds + 0.5f);
-  std::printf("quarterturn: %d of %d rolls ended on their cell after %llu frames.\n", cellsReached,
-              kRolls, static_cast<unsigned long long>(engine.GetTime().framesBegun));
+  const long long frames = static_cast<long long>((kRolls * kRollSeconds + 0.5f) * 60 + 0.5f);
+  AppDesc desc;
+  desc.start = [&](Engine& e) {
+    e.RegisterScene("Demo", [&](Engine& scene) {
+      scene.CreateObject("Cube").AddComponent<DemoRoller>(&cellsReached);
+    });
+    e.LoadSceneNow("Demo");
+  };
+  desc.frame = [&](Engine&, AppFrame& frame) { return frame.number <= frames; };
+  desc.stop = [&](Engine& e) {
+    std::printf("quarterturn: %d of %d rolls ended on their cell after %llu frames.\n",
+                cellsReached, kRolls, static_cast<unsigned long long>(e.GetTime().framesBegun));
+  };
+  RunHeadless(desc);
   return cellsReached == kRolls ? 0 : 1;
+}
+
+int DemoCommand(int argc, char** argv) {
+  CommandLine line("demo", "Rolls a cube a few quarter turns on the engine without a display.");
+  if (int status = 0; !line.Read(argc, argv, status)) return status;
+  return RunHeadlessDemo();
 }
 
 }  // namespace qt

@@ -6,5 +6,7 @@ namespace qt {
 
 // Returns the process exit code: 0 when every roll ended on the expected cell.
 int RunHeadlessDemo();
+// `quarterturn demo`: the same, with --help.
+int DemoCommand(int argc, char** argv);
 
 }  // namespace qt

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/sim_runner.h"
 #include "puzzle/model.h"
 
@@ -15,37 +15,20 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "quarterturn model: %s\n", message.c_str());
-  std::fputs("usage: quarterturn model STAGE_FILE [--swipes SEQ] [--fps F]\n", stderr);
-  return 2;
-}
-
 Json CellJson(puzzle::Cell c) { return Json::array({c.x, c.y, c.z}); }
 
 }  // namespace
 
 int ModelCommand(int argc, char** argv) {
-  if (argc < 2) return UsageError("missing STAGE_FILE");
-  std::string path = argv[1];
+  std::string path;
   std::string swipes;
   puzzle::ModelOptions options;
-  for (int i = 2; i < argc; ++i) {
-    std::string flag = argv[i];
-    if (i + 1 >= argc) return UsageError(flag + " needs a value");
-    const char* value = argv[++i];
-    char* end = nullptr;
-    if (flag == "--swipes") {
-      swipes = value;
-    } else if (double fps = std::strtod(value, &end);
-               flag == "--fps" && end != value && *end == '\0' && fps >= 1 && fps <= 1000) {
-      options.fps = fps;
-    } else {
-      return UsageError("bad option " + flag + " " + value);
-    }
-  }
-  std::string message;
-  if (!ValidSwipes(swipes, message)) return UsageError(message);
+  CommandLine line("model",
+                   "Replays swipes on the rules model of STAGE_FILE and prints the outcome.");
+  line.Argument("STAGE_FILE", path, "the stage to play")
+      .Value("--swipes", "SEQ", SwipesParser(swipes), "swipes to make: F, B, L, R")
+      .Real("--fps", "F", options.fps, 1, 1000, "frames per second of the timing it follows (60)");
+  if (int status = 0; !line.Read(argc, argv, status)) return status;
 
   puzzle::StageResult loaded = puzzle::LoadStageFile(path);
   if (!loaded) {

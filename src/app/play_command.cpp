@@ -1,12 +1,14 @@
 #include "app/play_command.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/frame_hooks.h"
+#include "app/sim_runner.h"
+#include "app/stages_dir.h"
 #include "content/scenes.h"
 #include "engine/engine.h"
 #include "game/player/player_move4.h"
@@ -17,32 +19,6 @@
 
 namespace qt {
 namespace {
-
-namespace fs = std::filesystem;
-
-// The stages the program ships with: beside the installed program, else the source tree's.
-std::string StagesDir() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec)
-    for (fs::path candidate : {exe.parent_path() / "stages",
-                               exe.parent_path() / ".." / "share" / "quarterturn" / "stages"})
-      if (fs::is_directory(candidate, ec)) return candidate.string();
-#ifdef QT_SOURCE_STAGES_DIR
-  return QT_SOURCE_STAGES_DIR;
-#else
-  return "stages";
-#endif
-}
-
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "quarterturn play: %s\n", message.c_str());
-  std::fputs(
-      "usage: quarterturn play [--stage N] [--file STAGE_FILE] [--swipes SEQ] [--screenshot FRAME:PATH] [--frames N]\n"
-      "                        [--bench-frames N] [--size WxH] [--debug] [--prefs DIR]\n",
-      stderr);
-  return 2;
-}
 
 // Plays swipes as a finger would on the window: a press at the centre, five moves of 1/27 of
 // the screen's width each frame, a release, then a wait until the piece is idle again.
@@ -115,7 +91,55 @@ char Opposite(char c) {
   }
 }
 
+constexpr long long kMaxFrames = 1'000'000'000;  // about six months at 60 frames a second
+constexpr int kMaxBenchFrames = 1'000'000;
+constexpr int kMaxWindowSide = 8192;
+
+// --screenshot FRAME:PATH, repeatable.
+CommandLine::Parse ScreenshotParser(std::vector<Screenshot>& out) {
+  return [&out](const std::string& value) {
+    size_t colon = value.find(':');
+    long long frame = 0;
+    if (colon == std::string::npos || !ReadWhole(value.substr(0, colon), frame) || frame < 1 ||
+        frame > kMaxFrames || colon + 1 == value.size())
+      return "takes FRAME:PATH, FRAME from 1 to " + std::to_string(kMaxFrames);
+    out.push_back({frame, value.substr(colon + 1)});
+    return std::string();
+  };
+}
+
+// --size WxH, the window's size in screen units.
+CommandLine::Parse SizeParser(int& width, int& height) {
+  return [&width, &height](const std::string& value) {
+    size_t x = value.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ReadWhole(value.substr(0, x), w) ||
+        !ReadWhole(value.substr(x + 1), h) || w < 1 || h < 1 || w > kMaxWindowSide ||
+        h > kMaxWindowSide)
+      return "takes WxH, each from 1 to " + std::to_string(kMaxWindowSide);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return std::string();
+  };
+}
+
 }  // namespace
+
+bool ReadPlayOptions(int argc, char** argv, PlayOptions& o, int& status) {
+  CommandLine line("play", "Opens the game in a window, on the title or directly in a stage.");
+  line.Whole("--stage", "N", o.stage, 1, kStageCount, "opens stage N at once")
+      .Text("--file", "STAGE_FILE", o.stageFile, "plays this file in stage N's place (N = 1)")
+      .Value("--swipes", "SEQ", SwipesParser(o.swipes), "swipes to play: F, B, L, R")
+      .Value("--screenshot", "FRAME:PATH", ScreenshotParser(o.screenshots),
+             "saves a PNG after that frame (repeatable)")
+      .Whole("--frames", "N", o.frames, 1, kMaxFrames, "ends after N frames")
+      .Whole("--bench-frames", "N", o.benchFrames, 1, kMaxBenchFrames,
+             "times N frames with a roll every second and prints the figures")
+      .Value("--size", "WxH", SizeParser(o.width, o.height), "the window's size (540x960)")
+      .Switch("--debug", o.debugView, "starts in the debug view (F1 switches it)")
+      .Text("--prefs", "DIR", o.prefsDirectory, "keeps the saved progress in DIR");
+  return line.Read(argc, argv, status);
+}
 
 #ifdef QT_HAS_DESKTOP
 
@@ -124,72 +148,37 @@ int RunGame() {
     std::fputs("quarterturn: no display to open the game window on (set DISPLAY)\n", stderr);
     return 1;
   }
-  std::string dir = StagesDir();
-  return RunDesktop(
-      [dir](Engine& engine) { RegisterGameScenes(engine, LoadGameContent(engine, dir)); }, 0);
+  std::string dir = ShippedStagesDir();
+  AppDesc desc;
+  AddDebugView(desc, false);
+  AddScreenshots(desc, {});
+  desc.start = [dir](Engine& engine) {
+    RegisterGameScenes(engine, LoadGameContent(engine, dir));
+    engine.LoadSceneNow(0);
+  };
+  return RunDesktop(desc);
 }
 
 int PlayCommand(int argc, char** argv) {
-  DesktopOptions options;
-  int stage = 0;
-  std::string swipes;
-  std::string stageFile;  // plays this file as stage `stage`
-  for (int i = 1; i < argc; ++i) {
-    std::string flag = argv[i];
-    if (flag == "--debug") {
-      options.debugView = true;
-      continue;
-    }
-    if (i + 1 >= argc) return Usage(flag + " needs a value");
-    std::string value = argv[++i];
-    if (flag == "--stage") {
-      stage = std::atoi(value.c_str());
-      if (stage < 1 || stage > kStageCount) return Usage("no stage " + value);
-    } else if (flag == "--file") {
-      stageFile = value;
-    } else if (flag == "--swipes") {
-      swipes = value;
-      for (char c : swipes)
-        if (c != 'F' && c != 'B' && c != 'L' && c != 'R') return Usage("swipes are F, B, L and R");
-    } else if (flag == "--screenshot") {
-      size_t colon = value.find(':');
-      if (colon == std::string::npos) return Usage("--screenshot takes FRAME:PATH");
-      options.screenshots.push_back({std::atoll(value.substr(0, colon).c_str()), value.substr(colon + 1)});
-    } else if (flag == "--frames") {
-      options.maxFrames = std::atoll(value.c_str());
-    } else if (flag == "--bench-frames") {
-      options.benchFrames = std::atoi(value.c_str());
-    } else if (flag == "--size") {
-      if (std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) != 2)
-        return Usage("--size takes WxH");
-    } else if (flag == "--prefs") {
-      options.prefsDirectory = value;
-    } else {
-      return Usage("unknown flag " + flag);
-    }
-  }
+  PlayOptions o;
+  if (int status = 0; !ReadPlayOptions(argc, argv, o, status)) return status;
   if (!DesktopAvailable()) {
     std::fputs("quarterturn play: no display to open the game window on (set DISPLAY)\n", stderr);
     return 1;
   }
-  std::string dir = StagesDir();
-  auto content = std::make_shared<std::shared_ptr<GameContent>>();
-  if (!stageFile.empty()) {
+  int stage = o.stage;
+  std::string dir = ShippedStagesDir();
+  if (!o.stageFile.empty()) {
     if (stage == 0) stage = 1;
-    puzzle::StageResult parsed = puzzle::LoadStageFile(stageFile);
+    puzzle::StageResult parsed = puzzle::LoadStageFile(o.stageFile);
     if (!parsed) {
       std::fprintf(stderr, "%s\n", parsed.error.c_str());
       return 2;
     }
   }
-  auto registerScenes = [dir, content, stageFile, stage](Engine& engine) {
-    *content = LoadGameContent(engine, dir);
-    if (!stageFile.empty())
-      (*content)->stages[static_cast<size_t>(stage - 1)] = puzzle::LoadStageFile(stageFile);
-    RegisterGameScenes(engine, *content);
-  };
-  auto script = std::make_shared<SwipeScript>(swipes, 90);
-  if (options.benchFrames > 0 && stage > 0) {
+  AppDesc desc;
+  auto script = std::make_shared<SwipeScript>(o.swipes, 90);
+  if (o.benchFrames > 0 && stage > 0) {
     // A roll every second: the stage's first solution move and back again.
     std::string pattern = "FB";
     {
@@ -200,15 +189,32 @@ int PlayCommand(int argc, char** argv) {
         pattern = std::string{first, Opposite(first)};
       }
     }
-    // The timed frames start once the stage has been entered and drawn (the fade in included).
-    options.benchWarmup = 90;
     script = std::make_shared<SwipeScript>(pattern, 90);
     script->Repeat(60);
   }
-  options.beforeFrame = [script](Engine& engine, long long frame) { script->BeforeFrame(engine, frame); };
-  if (stage == 0) return RunDesktop(registerScenes, 0, options);
-  return RunDesktop(registerScenes, 0, options,
-                    [stage](Engine& engine) { OpenStageDirectly(engine, stage); });
+  // The timed frames start once the stage has been entered and drawn (the fade in included).
+  if (o.benchFrames > 0) AddBenchmark(desc, stage > 0 ? 90 : 0, o.benchFrames);
+  desc.frame = [script, next = std::move(desc.frame)](Engine& engine, AppFrame& frame) {
+    if (next && !next(engine, frame)) return false;
+    script->BeforeFrame(engine, frame.number);
+    return true;
+  };
+  if (o.frames > 0 && o.benchFrames == 0) AddFrameLimit(desc, o.frames);
+  AddDebugView(desc, o.debugView);
+  AddScreenshots(desc, o.screenshots);
+  desc.width = o.width;
+  desc.height = o.height;
+  if (!o.prefsDirectory.empty()) desc.prefsDirectory = o.prefsDirectory.c_str();
+  std::string stageFile = o.stageFile;
+  desc.start = [dir, stageFile, stage](Engine& engine) {
+    std::shared_ptr<GameContent> content = LoadGameContent(engine, dir);
+    if (!stageFile.empty())
+      content->stages[static_cast<size_t>(stage - 1)] = puzzle::LoadStageFile(stageFile);
+    RegisterGameScenes(engine, content);
+    engine.LoadSceneNow(0);
+    if (stage > 0) OpenStageDirectly(engine, stage);
+  };
+  return RunDesktop(desc);
 }
 
 #else
@@ -218,7 +224,11 @@ int RunGame() {
   return 1;
 }
 
-int PlayCommand(int, char**) { return RunGame(); }
+int PlayCommand(int argc, char** argv) {
+  PlayOptions o;
+  if (int status = 0; !ReadPlayOptions(argc, argv, o, status)) return status;
+  return RunGame();
+}
 
 #endif
 

@@ -1,30 +1,18 @@
 #include "app/sim_command.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/sim_runner.h"
+#include "content/scenes.h"
 
 namespace qt {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "quarterturn sim: %s\n", message.c_str());
-  std::fputs("usage: quarterturn sim STAGE_FILE [--swipes SEQ] [--stage-number N] [--fps F]\n",
-             stderr);
-  return 2;
-}
-
-bool ParseNumber(const char* text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text, &end);
-  return end != text && *end == '\0';
-}
 
 Json ToJson(const SimResult& r) {
   Json j;
@@ -50,27 +38,18 @@ Json ToJson(const SimResult& r) {
 }  // namespace
 
 int SimCommand(int argc, char** argv) {
-  if (argc < 2) return UsageError("missing STAGE_FILE");
-  std::string path = argv[1];
+  std::string path;
   SimOptions options;
-  for (int i = 2; i < argc; ++i) {
-    std::string flag = argv[i];
-    if (i + 1 >= argc) return UsageError(flag + " needs a value");
-    const char* value = argv[++i];
-    double number = 0;
-    if (flag == "--swipes") {
-      options.swipes = value;
-    } else if (flag == "--stage-number" && ParseNumber(value, number) && number >= 1 &&
-               number == static_cast<int>(number)) {
-      options.stageNumber = static_cast<int>(number);
-    } else if (flag == "--fps" && ParseNumber(value, number) && number >= 1 && number <= 1000) {
-      options.fps = static_cast<float>(number);
-    } else {
-      return UsageError("bad option " + flag + " " + value);
-    }
-  }
-  std::string message;
-  if (!ValidSwipes(options.swipes, message)) return UsageError(message);
+  double fps = options.fps;
+  CommandLine line(
+      "sim", "Plays STAGE_FILE on the game's own components, headless, and prints the outcome.");
+  line.Argument("STAGE_FILE", path, "the stage to play")
+      .Value("--swipes", "SEQ", SwipesParser(options.swipes), "swipes to make: F, B, L, R")
+      .Whole("--stage-number", "N", options.stageNumber, 1, kStageCount,
+             "the stage's place in the game (1)")
+      .Real("--fps", "F", fps, 1, 1000, "frames per second (60)");
+  if (int status = 0; !line.Read(argc, argv, status)) return status;
+  options.fps = static_cast<float>(fps);
 
   puzzle::StageResult loaded = puzzle::LoadStageFile(path);
   if (!loaded) {

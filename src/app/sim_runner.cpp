@@ -87,6 +87,15 @@ bool ValidSwipes(const std::string& swipes, std::string& message) {
   return true;
 }
 
+CommandLine::Parse SwipesParser(std::string& out) {
+  return [&out](const std::string& value) {
+    std::string message;
+    if (!ValidSwipes(value, message)) return std::string("takes only the swipes F, B, L and R");
+    out = value;
+    return std::string();
+  };
+}
+
 SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options) {
   SimResult out;
   LogCapture log;

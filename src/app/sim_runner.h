@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "puzzle/stage.h"
 
 namespace qt {
@@ -38,6 +39,8 @@ struct SimResult {
 
 // Returns false (with a message) for a swipe string holding anything but F, B, L and R.
 bool ValidSwipes(const std::string& swipes, std::string& message);
+// Reads a --swipes value into `out`, refusing any letter but F, B, L and R.
+CommandLine::Parse SwipesParser(std::string& out);
 
 SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options);
 

@@ -1,43 +1,27 @@
 #include "app/solve_command.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/command_line.h"
 #include "puzzle/model.h"
 #include "puzzle/solver.h"
 
 namespace qt {
-namespace {
-
 using Json = nlohmann::ordered_json;
 
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "quarterturn solve: %s\n", message.c_str());
-  std::fputs("usage: quarterturn solve STAGE_FILE [--max-states N]\n", stderr);
-  return 2;
-}
-
-}  // namespace
-
 int SolveCommand(int argc, char** argv) {
-  if (argc < 2) return UsageError("missing STAGE_FILE");
-  std::string path = argv[1];
+  std::string path;
   puzzle::SolveOptions options;
-  for (int i = 2; i < argc; ++i) {
-    std::string flag = argv[i];
-    if (i + 1 >= argc) return UsageError(flag + " needs a value");
-    const char* value = argv[++i];
-    char* end = nullptr;
-    long long n = std::strtoll(value, &end, 10);
-    if (flag == "--max-states" && end != value && *end == '\0' && n >= 1 && n <= 2'000'000'000) {
-      options.maxStates = n;
-    } else {
-      return UsageError("bad option " + flag + " " + value);
-    }
-  }
+  long long maxStates = options.maxStates;
+  CommandLine line("solve", "Searches STAGE_FILE's rules model for a shortest solution.");
+  line.Argument("STAGE_FILE", path, "the stage to solve")
+      .Whole("--max-states", "N", maxStates, 1, 2'000'000'000,
+             "states visited before it gives up, exit 3 (10000000)");
+  if (int status = 0; !line.Read(argc, argv, status)) return status;
+  options.maxStates = maxStates;
 
   puzzle::StageResult loaded = puzzle::LoadStageFile(path);
   if (!loaded) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "content/effects.h"
 #include "content/song.h"
 #include "content/songs.h"
@@ -109,11 +110,11 @@ void Report(const AudioClip& clip, const std::string& file, double ms, const cha
 }  // namespace
 
 int SoundsCommand(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: quarterturn sounds DIR\n", stderr);
-    return 2;
-  }
-  std::filesystem::path dir = argv[1];
+  std::string folder;
+  CommandLine line("sounds", "Writes every sound effect and music track as a WAV file into DIR.");
+  line.Argument("DIR", folder, "where the files go (made if missing)");
+  if (int status = 0; !line.Read(argc, argv, status)) return status;
+  std::filesystem::path dir = folder;
   std::error_code error;
   std::filesystem::create_directories(dir, error);
 

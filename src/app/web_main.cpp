@@ -99,5 +99,7 @@ EMSCRIPTEN_KEEPALIVE const char* QuarterturnFrames() {
 
 int main() {
   lines = new qt::LogCapture();  // lives as long as the page
-  return qt::RunWeb({StartGame, nullptr});
+  qt::AppDesc desc;
+  desc.start = StartGame;
+  return qt::RunWeb(desc);
 }

@@ -12,10 +12,6 @@
 #include <string_view>
 #include <thread>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#include <stb/stb_image_write.h>
-
 #include "engine/engine.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -30,12 +26,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kDefaultWidth = 540;
+constexpr int kDefaultHeight = 960;
+constexpr const char* kDefaultTitle = "Quarterturn";
+
 struct Window {
   GLFWwindow* handle = nullptr;
   Engine* engine = nullptr;
+  const AppDesc* desc = nullptr;
   bool buttonDown = false;
-  bool debugView = false;
-  bool screenshotKey = false;
 };
 
 // Cursor positions come in window coordinates from the top-left; the engine wants framebuffer
@@ -77,8 +76,9 @@ void OnFramebufferSize(GLFWwindow* w, int width, int height) {
 void OnKey(GLFWwindow* w, int key, int, int action, int) {
   if (action != GLFW_PRESS && action != GLFW_REPEAT) return;
   Window& win = Of(w);
-  if (key == GLFW_KEY_F1 && action == GLFW_PRESS) win.debugView = !win.debugView;
-  if (key == GLFW_KEY_F12 && action == GLFW_PRESS) win.screenshotKey = true;
+  if (win.desc->event && action == GLFW_PRESS && (key == GLFW_KEY_F1 || key == GLFW_KEY_F12))
+    win.desc->event(*win.engine,
+                    {key == GLFW_KEY_F1 ? AppEventKind::DebugKey : AppEventKind::ScreenshotKey});
   if (key == GLFW_KEY_BACKSPACE) win.engine->Ui().TypeText("\b");
   if (key == GLFW_KEY_ENTER) win.engine->Ui().TypeText("\n");
 }
@@ -103,7 +103,10 @@ void OnChar(GLFWwindow* w, unsigned int codepoint) {
   Of(w).engine->Ui().TypeText(utf8);
 }
 
-GLFWwindow* OpenWindow(const DesktopOptions& options) {
+GLFWwindow* OpenWindow(const AppDesc& desc) {
+  const int width = desc.width > 0 ? desc.width : kDefaultWidth;
+  const int height = desc.height > 0 ? desc.height : kDefaultHeight;
+  const char* title = desc.title ? desc.title : kDefaultTitle;
   glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   // GLES 3 first: it speaks the shaders' own language; GL 3.3 core reads them as well.
@@ -113,7 +116,7 @@ GLFWwindow* OpenWindow(const DesktopOptions& options) {
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    GLFWwindow* w = glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+    GLFWwindow* w = glfwCreateWindow(width, height, title, nullptr, nullptr);
     if (w) return w;
   }
   glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_API);
@@ -121,41 +124,7 @@ GLFWwindow* OpenWindow(const DesktopOptions& options) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-  return glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
-}
-
-bool WritePng(render::Device& device, int width, int height, const std::string& path) {
-  std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  if (!device.ReadPixels(width, height, pixels.data())) return false;
-  // Rows come bottom-up; PNG rows run top-down.
-  stbi_flip_vertically_on_write(1);
-  return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
-}
-
-void PrintBench(std::vector<double>& ms) {
-  if (ms.empty()) return;
-  // The first frame also compiles shaders and uploads every texture: reported apart.
-  double first = ms.front();
-  double worstAfterFirst = 0;
-  size_t worstFrame = 0;
-  for (size_t i = 1; i < ms.size(); ++i)
-    if (ms[i] > worstAfterFirst) {
-      worstAfterFirst = ms[i];
-      worstFrame = i + 1;
-    }
-  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  double median = sorted[sorted.size() / 2];
-  if (sorted.size() % 2 == 0) median = (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
-  double sum = 0;
-  for (double v : sorted) sum += v;
-  std::printf(
-      "{\"frames\": %zu, \"median_ms\": %.3f, \"mean_ms\": %.3f, \"p95_ms\": %.3f, "
-      "\"worst_ms\": %.3f, \"first_ms\": %.3f, \"worst_after_first_ms\": %.3f, \"worst_frame\": %zu, \"gl\": \"%s\"}\n",
-      sorted.size(), median, sum / static_cast<double>(sorted.size()),
-      sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], sorted.back(), first,
-      worstAfterFirst, worstFrame, renderer ? renderer : "?");
+  return glfwCreateWindow(width, height, title, nullptr, nullptr);
 }
 
 }  // namespace
@@ -166,8 +135,7 @@ bool DesktopAvailable() {
   return (display && *display) || (wayland && *wayland);
 }
 
-int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScene,
-               const DesktopOptions& options, const std::function<void(Engine&)>& prepare) {
+int RunDesktop(const AppDesc& desc) {
   int errorSink = AddLogSink([](LogLevel level, std::string_view line) {
     if (level == LogLevel::Error || line.rfind("<OpenAlMixer>", 0) == 0 ||
         line.rfind("<GlDevice>", 0) == 0)
@@ -181,7 +149,7 @@ int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScen
     RemoveLogSink(errorSink);
     return 1;
   }
-  GLFWwindow* handle = OpenWindow(options);
+  GLFWwindow* handle = OpenWindow(desc);
   if (!handle) {
     std::fputs("quarterturn: could not open a GL window\n", stderr);
     glfwTerminate();
@@ -189,7 +157,8 @@ int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScen
     return 1;
   }
   glfwMakeContextCurrent(handle);
-  glfwSwapInterval(options.benchFrames > 0 ? 0 : 1);
+  const bool fixedClock = desc.fixedFrameTime > 0;
+  glfwSwapInterval(fixedClock ? 0 : 1);
 
   int status = 0;
   {
@@ -197,7 +166,7 @@ int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScen
     Window win;
     win.handle = handle;
     win.engine = &engine;
-    win.debugView = options.debugView;
+    win.desc = &desc;
     glfwSetWindowUserPointer(handle, &win);
     glfwSetMouseButtonCallback(handle, OnMouseButton);
     glfwSetCursorPosCallback(handle, OnCursor);
@@ -209,8 +178,10 @@ int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScen
     OnFramebufferSize(handle, fw, fh);
 
     engine.SetAudio(OpenAlMixer::Open());
-    if (options.prefsDirectory.empty()) engine.SetPrefs(std::make_unique<FilePrefs>());
-    else engine.SetPrefs(std::make_unique<FilePrefs>(options.prefsDirectory));
+    if (desc.prefsDirectory)
+      engine.SetPrefs(std::make_unique<FilePrefs>(desc.prefsDirectory));
+    else
+      engine.SetPrefs(std::make_unique<FilePrefs>());
 
     std::unique_ptr<render::Device> device = render::CreateGlDevice();
     std::unique_ptr<render::Renderer> renderer;
@@ -219,47 +190,39 @@ int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScen
       std::fputs("quarterturn: the renderer could not start\n", stderr);
       status = 1;
     } else {
-      registerScenes(engine);
-      engine.LoadSceneNow(startScene);
-      if (prepare) prepare(engine);
-
-      const bool bench = options.benchFrames > 0;
-      std::vector<double> frameMs;
-      frameMs.reserve(static_cast<size_t>(std::max(options.benchFrames, 0)));
+      if (desc.start) desc.start(engine);
+      AppFrame frame;
+      frame.device = device.get();
+      const char* graphics = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+      frame.graphics = graphics ? graphics : "?";
       Clock::time_point last = Clock::now();
       Clock::time_point next = last;
-      long long frame = 0;
       while (!glfwWindowShouldClose(handle)) {
-        ++frame;
+        ++frame.number;
         glfwPollEvents();
-        if (options.beforeFrame) options.beforeFrame(engine, frame);
+        glfwGetFramebufferSize(handle, &fw, &fh);
+        frame.width = fw;
+        frame.height = fh;
+        frame.debugView = false;
+        if (desc.frame && !desc.frame(engine, frame)) break;
         Clock::time_point start = Clock::now();
-        float dt = bench ? 1.0f / 60.0f
-                         : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
+        float dt = fixedClock
+                       ? desc.fixedFrameTime
+                       : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
         last = start;
         engine.Frame(dt);
         glfwGetFramebufferSize(handle, &fw, &fh);
-        render::FrameDesc desc;
-        desc.width = fw;
-        desc.height = fh;
-        desc.debugView = win.debugView;
-        renderer->Render(engine, desc);
-        for (const DesktopScreenshot& shot : options.screenshots)
-          if (shot.frame == frame && !WritePng(*device, fw, fh, shot.path))
-            std::fprintf(stderr, "quarterturn: could not write %s\n", shot.path.c_str());
-        if (win.screenshotKey) {
-          win.screenshotKey = false;
-          std::string path = "quarterturn-" + std::to_string(frame) + ".png";
-          if (WritePng(*device, fw, fh, path)) std::printf("quarterturn: saved %s\n", path.c_str());
-        }
+        frame.width = fw;
+        frame.height = fh;
+        render::FrameDesc draw;
+        draw.width = fw;
+        draw.height = fh;
+        draw.debugView = frame.debugView;
+        renderer->Render(engine, draw);
+        if (desc.drawn) desc.drawn(engine, frame);
         glfwSwapBuffers(handle);
-        if (bench && frame <= options.benchWarmup) continue;
-        if (bench) {
-          frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-          if (static_cast<int>(frameMs.size()) >= options.benchFrames) break;
-          continue;
-        }
-        if (options.maxFrames > 0 && frame >= options.maxFrames) break;
+        frame.previousMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (fixedClock) continue;
         // Pace to the target frame rate; a late frame starts the next at once.
         int fps = engine.GetTime().targetFramesPerSecond > 0
                       ? engine.GetTime().targetFramesPerSecond
@@ -269,7 +232,7 @@ int RunDesktop(const std::function<void(Engine&)>& registerScenes, int startScen
         if (next > now) std::this_thread::sleep_until(next);
         else next = now;
       }
-      if (bench) PrintBench(frameMs);
+      if (desc.stop) desc.stop(engine);
     }
     renderer.reset();
     device.reset();

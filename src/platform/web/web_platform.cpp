@@ -48,7 +48,7 @@ namespace qt {
 namespace {
 
 struct WebApp {
-  WebAppDesc desc;
+  AppDesc desc;
   std::unique_ptr<Engine> engine;
   std::unique_ptr<render::Device> device;
   std::unique_ptr<render::Renderer> renderer;
@@ -59,6 +59,7 @@ struct WebApp {
   PointerTracker pointer;
   FramePacer pacer;
   bool hidden = false;
+  AppFrame frame;
   WebFrameTimes times;
   double lastFrameStart = 0;
 };
@@ -133,31 +134,49 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
   return EM_FALSE;
 }
 
+void Tell(AppEventKind kind) {
+  if (app->desc.event) app->desc.event(*app->engine, {kind});
+}
+
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   app->hidden = event->hidden;
   app->audio->SetHidden(event->hidden);
   if (!event->hidden) app->pacer.Restart();  // the hidden time is no frame
+  Tell(event->hidden ? AppEventKind::Hidden : AppEventKind::Shown);
   return EM_FALSE;
 }
 
 void RunFrame() {
   if (app->hidden) return;
-  double start = emscripten_get_now();
-  double delta = app->pacer.Tick(start / 1000.0, app->engine->GetTime().targetFramesPerSecond);
+  double now = emscripten_get_now();
+  double delta = app->pacer.Tick(now / 1000.0, app->engine->GetTime().targetFramesPerSecond);
   if (delta < 0) return;
-  app->engine->Frame(static_cast<float>(delta));
-  render::FrameDesc frame;
+  if (app->desc.fixedFrameTime > 0) delta = app->desc.fixedFrameTime;
+  AppFrame& frame = app->frame;
+  ++frame.number;
   frame.width = app->fit.width;
   frame.height = app->fit.height;
-  app->renderer->Render(*app->engine, frame);
+  frame.debugView = false;
+  if (app->desc.frame && !app->desc.frame(*app->engine, frame)) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  double start = emscripten_get_now();
+  app->engine->Frame(static_cast<float>(delta));
+  render::FrameDesc draw;
+  draw.width = app->fit.width;
+  draw.height = app->fit.height;
+  draw.debugView = frame.debugView;
+  app->renderer->Render(*app->engine, draw);
+  if (app->desc.drawn) app->desc.drawn(*app->engine, frame);
   WebFrameTimes& t = app->times;
   double end = emscripten_get_now();
+  frame.previousMs = end - start;
   int slot = static_cast<int>(t.frames % WebFrameTimes::kKept);
   t.workMs[slot] = static_cast<float>(end - start);
   t.intervalMs[slot] = t.frames > 0 ? static_cast<float>(start - app->lastFrameStart) : 0.0f;
   app->lastFrameStart = start;
   if (t.frames++ == 0) t.firstFrameAt = end;
-  if (app->desc.afterFrame) app->desc.afterFrame(*app->engine);
 }
 
 void InstallConsoleLog() {
@@ -169,7 +188,7 @@ void InstallConsoleLog() {
 
 }  // namespace
 
-int RunWeb(WebAppDesc desc) {
+int RunWeb(AppDesc desc) {
   InstallConsoleLog();
   app = new WebApp();
   app->desc = std::move(desc);
@@ -202,6 +221,8 @@ int RunWeb(WebAppDesc desc) {
     return 1;
   }
   app->renderer = std::make_unique<render::Renderer>(*app->device);
+  app->frame.device = app->device.get();
+  app->frame.graphics = "WebGL 2";
 
   app->engine = std::make_unique<Engine>();
   app->engine->SetPrefs(LocalStoragePrefs::Open());

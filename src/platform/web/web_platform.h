@@ -5,21 +5,12 @@
 // element with the id "safe-area-probe" whose padding is env(safe-area-inset-*).
 #pragma once
 
-#include <functional>
-
+#include "platform/app_desc.h"
 #include "platform/web/canvas_fit.h"
 
 namespace qt {
 
 class Engine;
-
-struct WebAppDesc {
-  // Called once, when the engine has its screen size, storage and audio: registers the scenes
-  // and loads the first one.
-  std::function<void(Engine&)> start;
-  // Called after every engine frame has been drawn.
-  std::function<void(Engine&)> afterFrame;
-};
 
 // The real time of each engine frame, for the automation hooks and the benchmarks: the work
 // (update and draw calls) and the interval since the previous frame began, which also holds
@@ -32,9 +23,12 @@ struct WebFrameTimes {
   float intervalMs[kKept] = {};
 };
 
-// Sets everything up and hands the loop to the browser; returns 0 at once, or 1 when the
-// browser has no WebGL 2 (the page is told through its "webgl-missing" class).
-int RunWeb(WebAppDesc desc);
+// Sets everything up, calls `desc.start` and hands the loop to the browser; returns 0 at once,
+// or 1 when the browser has no WebGL 2 (the page is told through its "webgl-missing" class).
+// The canvas follows the viewport, so `width`, `height` and `title` are the page's; the page
+// never ends, so neither does the loop (`stop` is not called). No frame runs while the page is
+// hidden.
+int RunWeb(AppDesc desc);
 
 // The running front end's canvas and frame times; valid once RunWeb has returned 0.
 const CanvasFit& WebCanvas();
