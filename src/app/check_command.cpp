@@ -1,10 +1,10 @@
 #include "app/check_command.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -21,6 +21,57 @@ namespace fs = std::filesystem;
 bool IsStageFileName(const std::string& name) {
   return name.size() == 8 && name[0] >= '0' && name[0] <= '9' && name[1] >= '0' && name[1] <= '9' &&
          name.compare(2, 6, ".stage") == 0;
+}
+
+// The names that count as stages, whatever kind of entry bears them: a folder or a dangling
+// link named 07.stage gets a row saying so rather than vanishing from the list.
+bool ListStageEntries(const fs::path& dir, std::vector<std::string>& names, std::error_code& ec) {
+  fs::directory_iterator it(dir, ec);
+  if (ec) return false;
+  for (const fs::directory_entry& entry : it) {
+    std::string name = entry.path().filename().string();
+    if (IsStageFileName(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return true;
+}
+
+// Reads a stage file, at most one byte past the size limit (a huge file is refused without
+// being read into memory). Opens regular files only: a FIFO would hang the run. False with
+// `rejection` (in the FILE:LINE:COL: shape of every rejection) when there is no text to check.
+bool ReadStageEntry(const fs::path& file, std::string& text, std::string& rejection) {
+  const std::string at = file.string() + ":1:1: ";
+  std::error_code ec;
+  fs::file_status status = fs::status(file, ec);
+  if (status.type() == fs::file_type::not_found) {
+    rejection = at + "a link to nothing";
+    return false;
+  }
+  if (ec) {
+    rejection = at + "cannot be read: " + ec.message();
+    return false;
+  }
+  if (status.type() == fs::file_type::directory) {
+    rejection = at + "a folder, not a file";
+    return false;
+  }
+  if (status.type() != fs::file_type::regular) {
+    rejection = at + "not a regular file";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  text.assign(puzzle::kMaxStageFileBytes + 1, '\0');
+  if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!in && !in.eof()) {
+    rejection = at + "cannot be read: " + std::generic_category().message(errno);
+    return false;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > puzzle::kMaxStageFileBytes) {
+    rejection = at + "file is larger than 1 MiB";
+    return false;
+  }
+  return true;
 }
 
 void PrintRow(const StageVerdict& v) {
@@ -78,30 +129,29 @@ int CheckCommand(int argc, char** argv) {
   fs::path dir = folder.empty() ? fs::path(ShippedStagesDir()) : fs::path(folder);
   std::error_code ec;
   std::vector<std::string> names;
-  fs::directory_iterator it(dir, ec);
-  if (ec) {
+  if (!ListStageEntries(dir, names, ec)) {
     std::fprintf(stderr, "quarterturn check: cannot read %s: %s\n", dir.string().c_str(),
                  ec.message().c_str());
     return 2;
   }
-  for (const fs::directory_entry& entry : it) {
-    std::string name = entry.path().filename().string();
-    if (IsStageFileName(name) && entry.is_regular_file(ec)) names.push_back(name);
+  if (names.empty()) {
+    std::fprintf(stderr,
+                 "quarterturn check: %s holds no stage files (named 01.stage to 99.stage)\n",
+                 dir.string().c_str());
+    return 2;
   }
-  std::sort(names.begin(), names.end());
 
   std::puts("stage par optimal states verdict");
   bool allOk = true;
   for (const std::string& name : names) {
     fs::path file = dir / name;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    std::string rejection;
     StageVerdict v;
-    if (!in) {
-      v = {name.substr(0, 2), "-", "-", "-", "rejected: " + file.string() + ": cannot be read"};
+    if (!ReadStageEntry(file, text, rejection)) {
+      v = {name.substr(0, 2), "-", "-", "-", "rejected: " + rejection};
     } else {
-      v = CheckStageText(name.substr(0, 2), text.str(), file.string());
+      v = CheckStageText(name.substr(0, 2), text, file.string());
     }
     PrintRow(v);
     std::fflush(stdout);

@@ -1,11 +1,14 @@
 #include "app/check_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "puzzle/stage.h"
 
 namespace qt {
 namespace {
@@ -106,6 +109,59 @@ TEST_F(CheckFolder, AFolderThatCannotBeReadExitsWithTwo) {
   std::string out;
   EXPECT_EQ(Run(out), 2);
   EXPECT_EQ(out, "");
+}
+
+TEST_F(CheckFolder, AFolderWithoutStageFilesIsAnError) {
+  Write("notes.txt", "not a stage");
+  std::string out;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(out), 2);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("holds no stage files"), std::string::npos) << err;
+}
+
+// Every entry named like a stage gets a row: what cannot be read is rejected in the
+// FILE:LINE:COL: shape instead of vanishing from the list. A file past the size limit is
+// refused after reading one byte more than the limit: this one is 3 GB (sparse, so it costs
+// the disk nothing), which a whole read would take into memory. A FIFO is never opened (the
+// run would wait for a writer).
+TEST_F(CheckFolder, EntriesThatCannotBeReadAreRowsWithAVerdict) {
+  namespace fs = std::filesystem;
+  Write("01.stage", Strip("par = 2"));
+  fs::create_directory(dir_ / "02.stage");
+  fs::create_symlink(dir_ / "gone", dir_ / "03.stage");
+  {
+    std::ofstream huge(dir_ / "04.stage", std::ios::binary);
+    huge.seekp(3'000'000'000LL);
+    huge.put('x');
+  }
+  std::string limit(puzzle::kMaxStageFileBytes + 1, ' ');
+  Write("05.stage", limit);
+  Write("06.stage",
+        Strip("par = 2").append(puzzle::kMaxStageFileBytes - Strip("par = 2").size(), '\n'));
+  ASSERT_EQ(mkfifo((dir_ / "07.stage").c_str(), 0600), 0);
+  std::string out;
+  EXPECT_EQ(Run(out), 1);
+  const std::string d = dir_.string() + "/";
+  EXPECT_EQ(out,
+            "stage par optimal states verdict\n"
+            "01 2 2 2 ok\n"
+            "02 - - - rejected: " +
+                d +
+                "02.stage:1:1: a folder, not a file\n"
+                "03 - - - rejected: " +
+                d +
+                "03.stage:1:1: a link to nothing\n"
+                "04 - - - rejected: " +
+                d +
+                "04.stage:1:1: file is larger than 1 MiB\n"
+                "05 - - - rejected: " +
+                d +
+                "05.stage:1:1: file is larger than 1 MiB\n"
+                "06 2 2 2 ok\n"
+                "07 - - - rejected: " +
+                d + "07.stage:1:1: not a regular file\n");
 }
 
 }  // namespace
