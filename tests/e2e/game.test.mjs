@@ -1,8 +1,8 @@
 // The web build on a phone-sized touch screen in headless Chromium, played through real touch
 // events as a player would: the page renders, sound starts with the first tap, a stage is
 // solved with swipes, progress is kept across a reload, a refused swipe costs nothing, the
-// game starts offline once visited, a hidden page stops, and a browser that refuses storage
-// still plays.
+// game starts offline once visited, a hidden page stops, a browser that refuses storage
+// still plays, and a lost WebGL context comes back with the stage as it was.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -10,7 +10,7 @@ import {
   find, launch, log, openPhone, screenshot, startSite, swipeBoard, tap, waitFrames,
   waitInteractable, waitSettled, waitState,
 } from './harness.mjs';
-import { decodePng, pictureVariety } from './png.mjs';
+import { decodePng, meanDifference, pictureVariety } from './png.mjs';
 
 let site;
 let browser;
@@ -205,6 +205,59 @@ describe('web build on a phone', () => {
     await setHidden(false);
     await waitFrames(page, 5);
     await page.waitForFunction(() => Module.qtAudio.ctx.state === 'running');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  test('a lost WebGL context comes back with the stage as it was and play goes on', async () => {
+    const { context, page, problems } = await openPhone(browser);
+    const start = await openStage(page, site.url, 1);
+    await swipeBoard(page, 'F');
+    const rolled = await waitState(page, (s) => s.moves === 1 && s.isMove === false,
+                                   { what: 'the first roll' });
+    await waitFrames(page, 5);
+    const before = decodePng((await screenshot(page, 'context-before-loss')).buffer);
+    const frames = () => page.evaluate(() => window.quarterturn.frames().frames);
+    const logged = (text) => page.waitForFunction(
+      (t) => window.quarterturn.log().some((l) => l.includes(t)), text, { timeout: 20000 });
+
+    // As a phone does under memory pressure: the context goes, every GPU object with it.
+    await page.evaluate(() => {
+      const gl = document.getElementById('canvas').getContext('webgl2');
+      window.__loseContext = gl.getExtension('WEBGL_lose_context');
+      window.__loseContext.loseContext();
+    });
+    await logged('WebGL context was lost');
+    const lostAt = await frames();
+    await page.evaluate(async () => {
+      for (let i = 0; i < 20; ++i) await new Promise((r) => requestAnimationFrame(r));
+    });
+    assert.equal(await frames(), lostAt, 'no frame runs without a context');
+
+    await page.evaluate(() => window.__loseContext.restoreContext());
+    await logged('WebGL context is back, its resources made again');
+    await waitFrames(page, 5);
+    const restored = await screenshot(page, 'context-restored');
+    const after = decodePng(restored.buffer);
+    const variety = pictureVariety(after);
+    assert.ok(variety.deviation > 8 && variety.colours > 20,
+              `the restored canvas looks blank: ${JSON.stringify(variety)}`);
+    const difference = meanDifference(before, after);
+    assert.ok(difference < 3, `the restored scene differs from the one before: ${difference}`);
+    const state = await page.evaluate(() => window.quarterturn.state());
+    assert.equal(state.scene, 'Stage1');
+    assert.equal(state.moves, rolled.moves);
+    assert.deepEqual(state.root, rolled.root);
+
+    // The stage plays on to its clear with the same touches as before the loss.
+    await swipeBoard(page, 'F');
+    const cleared = await waitState(page, (s) => s.moves === 2 && s.goal && s.cleared,
+                                    { what: 'the clear after the restore' });
+    assert.equal(cleared.root[2], start.root[2] + 2);
+    await waitSettled(page, 'NextButton');
+    await screenshot(page, 'context-restored-clear');
+    const saved = await page.evaluate(() => window.quarterturn.progress());
+    assert.equal(saved.stage[0], true);
     assert.deepEqual(problems, []);
     await context.close();
   });

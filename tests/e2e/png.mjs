@@ -71,3 +71,17 @@ export function pictureVariety({ width, height, pixels }, step = 3) {
   const mean = sum / n;
   return { deviation: Math.sqrt(Math.max(sumSquares / n - mean * mean, 0)), colours: colours.size };
 }
+
+// The mean absolute difference of two pictures of one size, per channel (0..255), over every
+// `step`-th pixel.
+export function meanDifference(a, b, step = 3) {
+  if (a.width !== b.width || a.height !== b.height) throw new Error('pictures of different sizes');
+  let n = 0, sum = 0;
+  for (let y = 0; y < a.height; y += step)
+    for (let x = 0; x < a.width; x += step) {
+      const i = (y * a.width + x) * 4;
+      for (let k = 0; k < 3; ++k) sum += Math.abs(a.pixels[i + k] - b.pixels[i + k]);
+      n += 3;
+    }
+  return sum / n;
+}

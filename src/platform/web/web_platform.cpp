@@ -59,6 +59,7 @@ struct WebApp {
   PointerTracker pointer;
   FramePacer pacer;
   bool hidden = false;
+  bool contextLost = false;
   AppFrame frame;
   WebFrameTimes times;
   double lastFrameStart = 0;
@@ -146,8 +147,28 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   return EM_FALSE;
 }
 
+// Phones drop the context when memory runs short. Handling the event (true: its default is
+// prevented) tells the browser that the page will take the context back.
+EM_BOOL OnContextLost(int, const void*, void*) {
+  app->contextLost = true;
+  LogDebug("RunWeb: the WebGL context was lost; frames wait until it comes back");
+  Tell(AppEventKind::GraphicsLost);
+  return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+  emscripten_webgl_make_context_current(app->context);
+  app->renderer->ContextRestored();
+  app->contextLost = false;
+  app->pacer.Restart();  // the time without a context is no frame
+  LogDebug(app->renderer->Ready() ? "RunWeb: the WebGL context is back, its resources made again"
+                                  : "RunWeb: the WebGL context is back but the renderer failed");
+  Tell(AppEventKind::GraphicsRestored);
+  return EM_TRUE;
+}
+
 void RunFrame() {
-  if (app->hidden) return;
+  if (app->hidden || app->contextLost) return;
   double now = emscripten_get_now();
   double delta = app->pacer.Tick(now / 1000.0, app->engine->GetTime().targetFramesPerSecond);
   if (delta < 0) return;
@@ -241,6 +262,8 @@ int RunWeb(AppDesc desc) {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, OnContextRestored);
   EmscriptenVisibilityChangeEvent visibility;
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
     app->hidden = visibility.hidden;

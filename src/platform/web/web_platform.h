@@ -27,7 +27,8 @@ struct WebFrameTimes {
 // or 1 when the browser has no WebGL 2 (the page is told through its "webgl-missing" class).
 // The canvas follows the viewport, so `width`, `height` and `title` are the page's; the page
 // never ends, so neither does the loop (`stop` is not called). No frame runs while the page is
-// hidden.
+// hidden or the WebGL context is lost; when the context comes back, every GPU resource is made
+// again and the scene goes on where it was.
 int RunWeb(AppDesc desc);
 
 // The running front end's canvas and frame times; valid once RunWeb has returned 0.
