@@ -1,5 +1,7 @@
 // `quarterturn check [DIR]`: parses and solves every NN.stage in DIR and prints one verdict row
-// per stage.
+// per stage. An entry with such a name that cannot be read (a folder, a dangling link, a file
+// past 1 MiB) is a row rejected in the FILE:LINE:COL: shape; a DIR that cannot be read or holds
+// no NN.stage at all exits 2.
 #pragma once
 
 #include <string>
