@@ -5,9 +5,11 @@
 
 #include "app/check_command.h"
 #include "app/command_line.h"
+#include "app/generate_command.h"
 #include "app/headless_demo.h"
 #include "app/model_command.h"
 #include "app/play_command.h"
+#include "app/report_command.h"
 #include "app/sim_command.h"
 #include "app/solve_command.h"
 #include "app/sounds_command.h"
@@ -24,6 +26,8 @@ constexpr Command kCommands[] = {
     {"play", qt::PlayCommand},     {"demo", qt::DemoCommand},   {"sim", qt::SimCommand},
     {"model", qt::ModelCommand},   {"solve", qt::SolveCommand}, {"check", qt::CheckCommand},
     {"sounds", qt::SoundsCommand},
+    {"report", qt::ReportCommand},
+    {"generate", qt::GenerateCommand},
 };
 
 std::string CommandNames() {
