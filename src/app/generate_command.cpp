@@ -52,6 +52,8 @@ constexpr const char* kHelp =
     "  --max-moves N     longest optimal solution to keep (default 60)\n"
     "  --max-states N    solver bound per board; boards that reach it are passed over\n"
     "                    (default 200000)\n"
+    "  --no-tidy         keep the kept stages as found; otherwise each floor cell and wall\n"
+    "                    whose removal keeps the stage usable, its moves and its score goes\n"
     "  --quiet           print only the summary line\n"
     "  --help            this text\n";
 
@@ -93,6 +95,10 @@ int GenerateCommand(int argc, char** argv) {
     }
     if (arg == "--quiet") {
       quiet = true;
+      continue;
+    }
+    if (arg == "--no-tidy") {
+      o.tidy = false;
       continue;
     }
     if (i + 1 >= argc) return UsageError(arg + " needs a value");

@@ -280,6 +280,28 @@ Judged Judge(const GeneratorOptions& o, const Board& b) {
   return j;
 }
 
+// Takes away floor cells and walls that the stage does not need: each one whose removal keeps
+// the board usable, its optimal move count and at least its score. Fewer blocks read cleaner.
+void Tidy(const GeneratorOptions& o, Board& b) {
+  const Judged before = Judge(o, b);
+  if (!before.usable) return;
+  for (int z = 0; z < b.depth; ++z)
+    for (int x = 0; x < b.width; ++x) {
+      if (!b.IsFloor(x, z) || b.Taken(x, z)) continue;
+      Board trial = b;
+      trial.floor[static_cast<size_t>(z * b.width + x)] = 0;
+      Judged j = Judge(o, trial);
+      if (j.usable && j.moves == before.moves && j.score >= before.score) b = trial;
+    }
+  for (size_t i = b.items.size(); i-- > static_cast<size_t>(b.startCubes) + 1;) {
+    if (b.items[i].kind != '#') continue;
+    Board trial = b;
+    trial.items.erase(trial.items.begin() + static_cast<std::ptrdiff_t>(i));
+    Judged j = Judge(o, trial);
+    if (j.usable && j.moves == before.moves && j.score >= before.score) b = trial;
+  }
+}
+
 }  // namespace
 
 std::string CheckGeneratorOptions(const GeneratorOptions& o) {
@@ -306,11 +328,12 @@ GeneratorRun Generate(const GeneratorOptions& o) {
   GeneratorRun run;
   Random rng(o.seed);
   std::set<std::string> seenText;
+  std::vector<Board> boards;   // per kept stage
+  std::vector<int> restartOf;  // per kept stage: the walk it came from, one kept per walk
   Board current;
   Judged currentJudged;
   int sinceRestart = o.restart;
   int restarts = 0;
-  std::vector<int> restartOf;  // per kept stage: the walk it came from, one kept per walk
   while (run.boardsSolved < o.boards) {
     Board next;
     if (sinceRestart >= o.restart) {
@@ -331,40 +354,56 @@ GeneratorRun Generate(const GeneratorOptions& o) {
     if (j.moves > 0) ++run.solvable;
     // Annealing: a worse board is taken now and then, less often as the walk goes on.
     double heat = 3.0 * (1.0 - double(sinceRestart) / o.restart) + 0.2;
-    if (j.score >= currentJudged.score || rng.Unit() < std::exp((j.score - currentJudged.score) / heat)) {
+    if (j.score >= currentJudged.score ||
+        rng.Unit() < std::exp((j.score - currentJudged.score) / heat)) {
       current = next;
       currentJudged = j;
     }
     if (!j.usable) continue;
-    char header[256];
-    std::snprintf(header, sizeof header,
-                  "# Generated (seed %llu, board %d): %d moves, %lld dead ends, %lld traps beside "
-                  "the line, %lld optimal solutions.\npar = %d\n%ssolution = \"%s\"\n",
-                  static_cast<unsigned long long>(o.seed), run.boardsSolved, j.moves,
-                  static_cast<long long>(j.explored.deadEnds),
-                  static_cast<long long>(j.explored.traps),
-                  static_cast<long long>(j.explored.optimalSolutions), j.moves,
-                  o.keys > 0 ? "needs_key = true\n" : "", j.solution.c_str());
-    std::string body = Render(next, "");
-    if (!seenText.insert(body).second) continue;
-    GeneratedStage g{Render(next, header), j.score, j.moves, j.explored.deadEnds, j.explored.traps,
-                     j.explored.optimalSolutions, j.floorCells, run.boardsSolved};
+    if (!seenText.insert(Render(next, "")).second) continue;
+    GeneratedStage g;
+    g.score = j.score;
+    g.board = run.boardsSolved;
     // One stage per walk: the boards of one walk are near copies of each other.
     auto same = std::find(restartOf.begin(), restartOf.end(), restarts);
     if (same != restartOf.end()) {
-      size_t k = static_cast<size_t>(same - restartOf.begin());
-      if (run.best[k].score >= g.score) continue;
-      run.best.erase(run.best.begin() + static_cast<std::ptrdiff_t>(k));
+      auto k = same - restartOf.begin();
+      if (run.best[static_cast<size_t>(k)].score >= g.score) continue;
+      run.best.erase(run.best.begin() + k);
+      boards.erase(boards.begin() + k);
       restartOf.erase(same);
     }
     auto at = std::find_if(run.best.begin(), run.best.end(),
                            [&](const GeneratedStage& s) { return s.score < g.score; });
-    restartOf.insert(restartOf.begin() + (at - run.best.begin()), restarts);
+    auto offset = at - run.best.begin();
+    restartOf.insert(restartOf.begin() + offset, restarts);
+    boards.insert(boards.begin() + offset, next);
     run.best.insert(at, g);
     if (static_cast<int>(run.best.size()) > o.keep) {
       run.best.pop_back();
+      boards.pop_back();
       restartOf.pop_back();
     }
+  }
+  for (size_t i = 0; i < run.best.size(); ++i) {
+    if (o.tidy) Tidy(o, boards[i]);
+    Judged j = Judge(o, boards[i]);
+    GeneratedStage& g = run.best[i];
+    g.moves = j.moves;
+    g.deadEnds = j.explored.deadEnds;
+    g.traps = j.explored.traps;
+    g.optimalSolutions = j.explored.optimalSolutions;
+    g.floorCells = j.floorCells;
+    char header[320];
+    std::snprintf(header, sizeof header,
+                  "# Generated (seed %llu, board %d): %d moves, %lld dead ends, %lld traps beside "
+                  "the line, %lld optimal solutions.\npar = %d\n%ssolution = \"%s\"\n",
+                  static_cast<unsigned long long>(o.seed), g.board, j.moves,
+                  static_cast<long long>(j.explored.deadEnds),
+                  static_cast<long long>(j.explored.traps),
+                  static_cast<long long>(j.explored.optimalSolutions), j.moves,
+                  o.keys > 0 ? "needs_key = true\n" : "", j.solution.c_str());
+    g.text = Render(boards[i], header);
   }
   return run;
 }

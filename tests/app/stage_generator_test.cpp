@@ -58,7 +58,8 @@ TEST(StageGenerator, TheSameSeedMakesTheSameStagesAndEachPassesCheck) {
     EXPECT_GT(r.line.joins, 0) << "world 2 asks for a join";
     EXPECT_GT(r.explored.traps, 0) << "and a trap beside the line";
     EXPECT_GE(g.moves, 6);
-    EXPECT_EQ(r.board.floorCells, 16);
+    EXPECT_LE(r.board.floorCells, 16) << "tidying only takes floor away";
+    EXPECT_EQ(r.board.floating, 0);
   }
 }
 
@@ -119,7 +120,7 @@ TEST(StageGenerator, OptionsThatCannotMakeABoardAreRefused) {
                              "--depth", "--floor", "--walls", "--high-walls", "--unions",
                              "--ghosts", "--keys", "--prohibited", "--start-cubes",
                              "--goal-layer", "--world", "--min-moves", "--max-moves",
-                             "--max-states", "--quiet"})
+                             "--max-states", "--no-tidy", "--quiet"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 
