@@ -76,10 +76,18 @@ bool HasChild(const puzzle::Stage& stage, int block, BlockKind kind) {
   return false;
 }
 
+// Whether `word` (or its plural) stands in `text` as a word of its own: "keyhole" does not say
+// "hole".
 bool Mentions(const std::string& text, const std::string& word) {
   std::string lower = text;
   for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return lower.find(word) != std::string::npos;
+  auto letter = [&](size_t i) { return i < lower.size() && std::isalpha(static_cast<unsigned char>(lower[i])); };
+  for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
+    size_t end = at + word.size();
+    if (end < lower.size() && lower[end] == 's') ++end;
+    if ((at == 0 || !letter(at - 1)) && !letter(end)) return true;
+  }
+  return false;
 }
 
 }  // namespace
