@@ -8,7 +8,8 @@
 
 namespace qt {
 
-inline constexpr std::array<std::string_view, 1> kTutorialNames{"basics"};
+inline constexpr std::array<std::string_view, 5> kTutorialNames{"basics", "union", "ghost", "keys",
+                                                                "prohibited"};
 
 inline bool IsTutorialName(std::string_view name) {
   return std::find(kTutorialNames.begin(), kTutorialNames.end(), name) != kTutorialNames.end();

@@ -20,6 +20,8 @@
 #include "game/progress/array_prefs.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
 #include "platform/web/canvas_fit.h"
+#include "puzzle/model.h"
+#include "puzzle/stage.h"
 
 namespace qt {
 namespace {
@@ -30,6 +32,22 @@ using testing_clear::Swipe;
 // A 390 x 844 phone page at ratio 3, so the screen is 780 x 1688 pixels.
 const CanvasFit kFit = CanvasFit::For(390, 844, 3);
 constexpr Vec2 kOrigin{0, 0};
+
+// Stage 1 as it ships, played by its stored solution.
+puzzle::Stage StageOne() {
+  puzzle::StageResult loaded = puzzle::LoadStageFile(QT_STAGES_DIR "/01.stage");
+  EXPECT_TRUE(loaded) << loaded.error;
+  return loaded ? *loaded.stage : puzzle::Stage{};
+}
+
+Json CellJson(puzzle::Cell c) { return Json::array({c.x, c.y, c.z}); }
+
+// Root cube first, then the joined cubes in joining order, as state() lists them.
+Json CubesJson(const puzzle::Piece& piece) {
+  Json cubes = Json::array({CellJson(piece.root)});
+  for (const puzzle::JoinedCube& c : piece.cubes) cubes.push_back(CellJson(c.cell));
+  return cubes;
+}
 
 class AutomationTest : public ::testing::Test {
  protected:
@@ -91,29 +109,38 @@ TEST_F(AutomationTest, OutsideAStageThePieceKeysAreNull) {
 }
 
 TEST_F(AutomationTest, StateFollowsAStageToItsClear) {
+  const puzzle::Stage stage = StageOne();
+  const std::string solution = stage.solution.value_or("");
+  ASSERT_GE(solution.size(), 2u) << "stage 1 stores a solution of more than one roll";
+  const puzzle::Model model(stage);
   OpenStage1();
   Json s = State();
   EXPECT_EQ(s["moves"], 0);
-  EXPECT_EQ(s["par"], 2);
-  EXPECT_EQ(s["root"], Json::array({0, 0, 0}));
-  EXPECT_EQ(s["cubes"], Json::array({Json::array({0, 0, 0})}));
+  EXPECT_EQ(s["par"], stage.par);
+  EXPECT_EQ(s["root"], CellJson(stage.root));
+  EXPECT_EQ(s["cubes"], CubesJson(model.Start()));
   EXPECT_EQ(s["curStage"], 1);
   EXPECT_EQ(s["music"], 1) << "the first world's track";
 
-  Swipe(stepper, 'F');
+  Swipe(stepper, solution[0]);
   EXPECT_EQ(State()["isMove"], true) << "the roll is running";
   ASSERT_TRUE(stepper.StepUntil([&] { return State()["isMove"] == false; }, 200));
   s = State();
   EXPECT_EQ(s["moves"], 1);
-  EXPECT_EQ(s["root"], Json::array({0, 0, 1}));
+  EXPECT_EQ(s["root"], CellJson(model.Run(solution.substr(0, 1)).piece.root));
   EXPECT_EQ(s["goal"], false);
 
-  Swipe(stepper, 'F');
+  for (size_t i = 1; i + 1 < solution.size(); ++i) {
+    Swipe(stepper, solution[i]);
+    ASSERT_TRUE(stepper.StepUntil([&] { return State()["isMove"] == false; }, 200));
+  }
+  Swipe(stepper, solution.back());
   ASSERT_TRUE(stepper.StepUntil([&] { return State()["cleared"] == true; }, 400));
   s = State();
-  EXPECT_EQ(s["moves"], 2);
+  puzzle::Replay replay = model.Run(solution);
+  EXPECT_EQ(s["moves"], replay.moves);
   EXPECT_EQ(s["goal"], true);
-  EXPECT_EQ(s["root"], Json::array({0, 0, 2}));
+  EXPECT_EQ(s["root"], CellJson(replay.piece.root));
 }
 
 TEST_F(AutomationTest, FoundRectanglesAreWhereTapsReachTheirObjects) {
@@ -169,9 +196,12 @@ TEST_F(AutomationTest, ProgressIsReadBackFromTheStore) {
   EXPECT_EQ(fresh["curPage"], 0);
 
   OpenStage1();
-  Swipe(stepper, 'F');
-  ASSERT_TRUE(stepper.StepUntil([&] { return State()["isMove"] == false; }, 200));
-  Swipe(stepper, 'F');
+  const std::string solution = StageOne().solution.value_or("");
+  for (size_t i = 0; i + 1 < solution.size(); ++i) {
+    Swipe(stepper, solution[i]);
+    ASSERT_TRUE(stepper.StepUntil([&] { return State()["isMove"] == false; }, 200));
+  }
+  Swipe(stepper, solution.back());
   ASSERT_TRUE(stepper.StepUntil(
       [&] { return Json::parse(AutomationProgress(engine.Prefs()))["stage"][0] == true; }, 600));
   Json p = Json::parse(AutomationProgress(engine.Prefs()));

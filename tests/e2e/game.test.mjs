@@ -4,6 +4,7 @@
 // game starts offline once visited, a hidden page stops, a browser that refuses storage
 // still plays, and a lost WebGL context comes back with the stage as it was.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import {
@@ -14,6 +15,12 @@ import { decodePng, meanDifference, pictureVariety } from './png.mjs';
 
 let site;
 let browser;
+
+// Stage 1's stored solution, read from the stage file the site embeds.
+const stageOneSolution = readFileSync(new URL('../../stages/01.stage', import.meta.url), 'utf8')
+  .match(/^solution = "([FBLR]+)"/m)[1];
+// How one roll of stage 1's single cube moves its root.
+const rollStep = { F: [0, 0, 1], B: [0, 0, -1], R: [1, 0, 0], L: [-1, 0, 0] };
 
 before(async () => {
   site = await startSite();
@@ -89,7 +96,7 @@ describe('web build on a phone', () => {
     await context.close();
   });
 
-  test('stage 1 is solved with two upward swipes, and its progress survives a reload', async () => {
+  test('stage 1 is solved by its stored solution, and its progress survives a reload', async () => {
     const { context, page, problems } = await openPhone(browser);
     await page.goto(site.url);
     await waitState(page, (s) => s.scene === 'Title', { what: 'the title' });
@@ -111,13 +118,21 @@ describe('web build on a phone', () => {
     assert.ok(player && player.width > 0 && player.height > 0, JSON.stringify(player));
     await screenshot(page, 'stage1-start');
 
-    await swipeBoard(page, 'F');
+    const letters = [...stageOneSolution];
+    await swipeBoard(page, letters[0]);
     const first = await waitState(page, (s) => s.moves === 1 && s.isMove === false,
                                   { what: 'the first roll' });
-    assert.equal(first.root[2], start.root[2] + 1, 'an upward swipe rolls forward (+z)');
-    await swipeBoard(page, 'F');
-    const cleared = await waitState(page, (s) => s.moves === 2 && s.goal && s.cleared,
-                                    { what: 'the clear' });
+    // Each swipe direction rolls the piece its own way on the board (an upward swipe is +z).
+    assert.deepEqual(first.root, start.root.map((v, i) => v + rollStep[letters[0]][i]),
+                     `a ${letters[0]} swipe`);
+    for (let i = 1; i < letters.length - 1; ++i) {
+      await swipeBoard(page, letters[i]);
+      await waitState(page, (s, n) => s.moves === n && s.isMove === false,
+                      { arg: i + 1, what: `roll ${i + 1}` });
+    }
+    await swipeBoard(page, letters[letters.length - 1]);
+    const cleared = await waitState(page, (s, n) => s.moves === n && s.goal && s.cleared,
+                                    { arg: letters.length, what: 'the clear' });
     assert.equal(cleared.moves, cleared.par);
     await waitInteractable(page, 'NextButton');
     const next = await waitSettled(page, 'NextButton');
@@ -174,7 +189,7 @@ describe('web build on a phone', () => {
     });
     await context.setOffline(true);
     await openStage(page, site.url, 1);
-    await swipeBoard(page, 'F');
+    await swipeBoard(page, stageOneSolution[0]);
     await waitState(page, (s) => s.moves === 1 && s.isMove === false, { what: 'a roll offline' });
     await screenshot(page, 'offline-stage1');
     await context.close();
@@ -270,7 +285,7 @@ describe('web build on a phone', () => {
       });
     });
     await openStage(page, site.url, 1);
-    await swipeBoard(page, 'F');
+    await swipeBoard(page, stageOneSolution[0]);
     await waitState(page, (s) => s.moves === 1 && s.isMove === false, { what: 'a roll' });
     const errors = await page.evaluate(() => window.quarterturn.errors());
     const storageLines = errors.filter((e) => e.startsWith('LocalStoragePrefs'));
