@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/check_command.h"
+#include "app/command_line.h"
+#include "app/stages_dir.h"
 #include "app/stage_analysis.h"
 
 namespace qt {
@@ -19,22 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
-
-constexpr const char* kUsage =
-    "usage: quarterturn report [PATH] [--json] [--max-states N] [--solution-cap N]\n"
-    "                          [--stage-number N]\n"
-    "PATH is a stage file or a folder of them (default: the shipped stages). Prints per stage\n"
-    "the optimal moves, the states the solver visits, the reachable states, the dead ends\n"
-    "among them, the distinct optimal solutions (capped), the traps one swipe off the line,\n"
-    "the floor cells, the solution's rests over a hole, its rests where cubes overlap, the\n"
-    "ideas it uses and the first stage rule it breaks. --stage-number judges a single file as\n"
-    "that stage (otherwise an NN.stage name gives the number). Exits 0 when every rule holds,\n"
-    "1 when any breaks, 2 when PATH cannot be read or a single file is rejected.\n";
-
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "quarterturn report: %s\n%s", message.c_str(), kUsage);
-  return 2;
-}
 
 int NumberOf(const std::string& name) {
   if (name.size() == 8 && std::isdigit(static_cast<unsigned char>(name[0])) &&
@@ -98,39 +84,29 @@ int ReportCommand(int argc, char** argv) {
   std::string path;
   bool json = false;
   int forcedNumber = -1;
+  long long maxStates = 0;
+  long long solutionCap = 0;
   ReportOptions options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--json") {
-      json = true;
-      continue;
-    }
-    if (arg.rfind("--", 0) == 0) {
-      if (i + 1 >= argc) return UsageError(arg + " needs a value");
-      const char* value = argv[++i];
-      char* end = nullptr;
-      long long n = std::strtoll(value, &end, 10);
-      if (end == value || *end != '\0' || n < 0 || n > 2'000'000'000)
-        return UsageError("bad value for " + arg + ": " + value);
-      if (arg == "--max-states" && n >= 1) {
-        options.solve.maxStates = n;
-        options.explore.maxStates = n;
-      } else if (arg == "--solution-cap" && n >= 1) {
-        options.explore.solutionCap = n;
-      } else if (arg == "--stage-number") {
-        forcedNumber = static_cast<int>(n);
-      } else {
-        return UsageError("bad option " + arg + " " + value);
-      }
-      continue;
-    }
-    if (!path.empty()) return UsageError("more than one PATH");
-    path = arg;
+  CommandLine line("report",
+                   "Judges stages: per stage the optimal moves, the states the solver visits, the "
+                   "reachable states and the dead ends among them, the distinct optimal solutions "
+                   "(capped), the traps one swipe off the line, the floor cells, the solution's "
+                   "rests over a hole and where cubes overlap, the ideas it uses and the first "
+                   "stage rule it breaks. Exits 0 when every rule holds, 1 when any breaks, 2 when "
+                   "PATH cannot be read or a single file is rejected.");
+  line.OptionalArgument("PATH", path, "a stage file or a folder of them (default: the shipped stages)")
+      .Switch("--json", json, "print JSON instead of a table")
+      .Whole("--max-states", "N", maxStates, 1, 2'000'000'000, "solver and explorer bound per stage")
+      .Whole("--solution-cap", "N", solutionCap, 1, 2'000'000'000,
+             "stop counting distinct optimal solutions at N")
+      .Whole("--stage-number", "N", forcedNumber, 1, 50,
+             "judge a single file as that stage (otherwise an NN.stage name gives the number)");
+  if (int status = 0; !line.Read(argc, argv, status)) return status;
+  if (maxStates > 0) {
+    options.solve.maxStates = maxStates;
+    options.explore.maxStates = maxStates;
   }
+  if (solutionCap > 0) options.explore.solutionCap = solutionCap;
   if (path.empty()) path = ShippedStagesDir();
 
   std::error_code ec;
