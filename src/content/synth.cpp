@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <variant>
+#include <vector>
 
 namespace qt {
 namespace {
@@ -126,89 +131,691 @@ struct Envelope {
 struct Voicing {
   Envelope envelope;
   float level;
-  bool oneShot;  // drums end by themselves: their length does not release them
+  bool oneShot = false;  // drums end by themselves: their length does not release them
+  // The note's length shapes the loudness instead: a rise over its first half, then a fall
+  // over the second with a time constant of a fifth of the length, a tail as long again.
+  bool shapedByLength = false;
 };
 
-Voicing VoicingOf(Instrument instrument) {
-  switch (instrument) {
-    case Instrument::kPiano:
-      return {{0.003f, 1.1f, 0, 0.15f}, 0.55f, false};
-    case Instrument::kMarimba:
-      return {{0.001f, 0.42f, 0, 0.09f}, 0.6f, false};
-    case Instrument::kBell:
-      return {{0.001f, 1.5f, 0, 0.3f}, 0.35f, false};
-    case Instrument::kPluck:
-      return {{0.002f, 0, 1, 0.12f}, 1.0f, false};
-    case Instrument::kSteel:
-      return {{0.002f, 0.7f, 0, 0.12f}, 0.5f, false};
-    case Instrument::kPad:
-      return {{0.35f, 0, 1, 0.45f}, 0.16f, false};
-    case Instrument::kBass:
-      return {{0.004f, 0.8f, 0.45f, 0.06f}, 0.4f, false};
-    case Instrument::kLead:
-      return {{0.04f, 0.35f, 0.8f, 0.1f}, 0.42f, false};
-    case Instrument::kChip:
-      return {{0.002f, 0.16f, 0.3f, 0.04f}, 0.5f, false};
-    case Instrument::kKick:
-      return {{0.001f, 0.26f, 0, 0}, 0.5f, true};
-    case Instrument::kSnare:
-      return {{0.001f, 0.13f, 0, 0}, 0.65f, true};
-    case Instrument::kClap:
-      return {{0.0f, 0.11f, 0, 0}, 0.5f, true};
-    case Instrument::kHat:
-      return {{0.0005f, 0.028f, 0, 0}, 0.5f, true};
-    case Instrument::kOpenHat:
-      return {{0.0005f, 0.17f, 0, 0}, 0.35f, true};
-    case Instrument::kShaker:
-      return {{0.012f, 0.05f, 0, 0}, 0.45f, true};
-    case Instrument::kWood:
-      return {{0.0005f, 0.035f, 0, 0}, 0.6f, true};
-    case Instrument::kConga:
-      return {{0.001f, 0.16f, 0, 0}, 0.6f, true};
-    case Instrument::kSweep:
-      return {{0.0f, 0, 1, 0}, 0.5f, false};
-    case Instrument::kGlide:
-      return {{0.005f, 0, 1, 0.04f}, 0.5f, false};
-  }
-  return {{0.01f, 0, 1, 0.1f}, 0.5f, false};
+// The instruments that share one way of making their sound.
+enum class Family : uint8_t {
+  kFm,          // a sine whose phase a second sine bends by a fading amount
+  kPartials,    // two sines, the upper one fading faster
+  kFlute,       // a soft flute wave with a late vibrato
+  kSawPair,     // two detuned soft saws
+  kSquare,      // a soft square
+  kString,      // a plucked string (a damped delay line)
+  kPitchDrop,   // a sine falling fast from a knock to its body
+  kSnare,       // a short tone under brightened noise
+  kClap,        // band-passed noise struck three times
+  kHiss,        // noise with only its top left
+  kNoiseSweep,  // noise through a band-pass whose centre glides
+  kGlide,       // a sine whose pitch glides
+};
+
+// An instrument's own constants for its family. The second oscillator is the FM modulator or
+// the upper partial, at `ratio` times the note; for a pitch drop, `ratio` is the knock's depth
+// as a share of the body's pitch.
+struct Timbre {
+  float ratio = 1;
+  float amount = 0;         // FM index or upper partial's level, at full velocity
+  float floor = 0;          // FM index the fade never goes below
+  float fade = 0;           // seconds: time constant of the amount's (or the knock's) fade
+  float fixedHz = 0;        // a pitch of its own, whatever the note says; 0 plays the note
+  bool byVelocity = false;  // softer notes are duller
+  bool softerHigh = false;  // high notes modulated less, so that sidebands do not fold back
+};
+
+struct InstrumentRow {
+  Family family;
+  Voicing voicing;
+  Timbre timbre;
+};
+
+// In the order of `Instrument`: family, voicing (attack, decay, sustain, release; level), timbre.
+constexpr InstrumentRow kInstruments[] = {
+    // Electric piano
+    {Family::kFm,
+     {{0.003f, 1.1f, 0, 0.15f}, 0.55f},
+     {.ratio = 1,
+      .amount = 1.9f,
+      .floor = 0.25f,
+      .fade = 0.28f,
+      .byVelocity = true,
+      .softerHigh = true}},
+    // Marimba
+    {Family::kPartials,
+     {{0.001f, 0.42f, 0, 0.09f}, 0.6f},
+     {.ratio = 3.93f, .amount = 0.35f, .fade = 0.05f, .byVelocity = true}},
+    // Bell
+    {Family::kFm,
+     {{0.001f, 1.5f, 0, 0.3f}, 0.35f},
+     {.ratio = 3.5f,
+      .amount = 1.3f,
+      .floor = 0.12f,
+      .fade = 0.6f,
+      .byVelocity = true,
+      .softerHigh = true}},
+    // Pluck
+    {Family::kString, {{0.002f, 0, 1, 0.12f}, 1.0f}, {}},
+    // Steel drum
+    {Family::kPartials,
+     {{0.002f, 0.7f, 0, 0.12f}, 0.5f},
+     {.ratio = 2.0f, .amount = 0.7f, .fade = 0.3f, .byVelocity = true}},
+    // Pad
+    {Family::kSawPair, {{0.35f, 0, 1, 0.45f}, 0.16f}, {}},
+    // Bass
+    {Family::kFm,
+     {{0.004f, 0.8f, 0.45f, 0.06f}, 0.4f},
+     {.ratio = 1, .amount = 1.0f, .floor = 0.35f, .fade = 0.15f, .byVelocity = true}},
+    // Lead
+    {Family::kFlute, {{0.04f, 0.35f, 0.8f, 0.1f}, 0.42f}, {}},
+    // Chip
+    {Family::kSquare, {{0.002f, 0.16f, 0.3f, 0.04f}, 0.5f}, {}},
+    // Kick: always the same pitch
+    {Family::kPitchDrop,
+     {{0.001f, 0.26f, 0, 0}, 0.5f, true},
+     {.ratio = 2.5f, .fade = 0.032f, .fixedHz = 46}},
+    // Snare
+    {Family::kSnare, {{0.001f, 0.13f, 0, 0}, 0.65f, true}, {}},
+    // Clap
+    {Family::kClap, {{0.0f, 0.11f, 0, 0}, 0.5f, true}, {}},
+    // Hat
+    {Family::kHiss, {{0.0005f, 0.028f, 0, 0}, 0.5f, true}, {}},
+    // Open hat
+    {Family::kHiss, {{0.0005f, 0.17f, 0, 0}, 0.35f, true}, {}},
+    // Shaker
+    {Family::kHiss, {{0.012f, 0.05f, 0, 0}, 0.45f, true}, {}},
+    // Wood block
+    {Family::kPartials,
+     {{0.0005f, 0.035f, 0, 0}, 0.6f, true},
+     {.ratio = 2.71f, .amount = 0.4f, .fade = 0.012f}},
+    // Conga
+    {Family::kPitchDrop, {{0.001f, 0.16f, 0, 0}, 0.6f, true}, {.ratio = 0.3f, .fade = 0.02f}},
+    // Sweep
+    {Family::kNoiseSweep, {{0.0f, 0, 1, 0}, 0.5f, false, true}, {}},
+    // Glide
+    {Family::kGlide, {{0.005f, 0, 1, 0.04f}, 0.5f}, {}},
+};
+static_assert(std::size(kInstruments) == static_cast<size_t>(Instrument::kGlide) + 1,
+              "one row per instrument");
+
+const InstrumentRow& RowOf(Instrument instrument) {
+  return kInstruments[static_cast<size_t>(instrument)];
 }
 
-constexpr int kPluckLine = 1024;  // holds one period down to about 22 Hz
+constexpr int kStringFrames = 1024;  // holds one period down to about 22 Hz
 
-struct Voice {
-  Instrument kind = Instrument::kPiano;
-  int64_t age = 0;
-  int64_t releaseAt = 0;
-  bool done = false;
+// The plucked strings' delay lines, kept for the next string once a note ends.
+class StringLines {
+ public:
+  int Take() {
+    if (free_.empty()) {
+      free_.push_back(static_cast<int>(lines_.size()));
+      lines_.emplace_back();
+    }
+    int line = free_.back();
+    free_.pop_back();
+    return line;
+  }
+  void Give(int line) { free_.push_back(line); }
+  float* Line(int line) { return lines_[static_cast<size_t>(line)].data(); }
 
-  // Envelope.
+ private:
+  std::vector<std::array<float, kStringFrames>> lines_;
+  std::vector<int> free_;
+};
+
+// Each family's own state. Phases are 32-bit turns, steps their advance per frame.
+struct FmState {
+  uint32_t carrierPhase = 0, modulatorPhase = 0;
+  uint32_t carrierStep = 0, modulatorStep = 0;
+  float indexFloor = 0, indexAbove = 0, indexFade = 1;  // radians; the part above the floor fades
+};
+
+struct PartialsState {
+  uint32_t phase = 0, upperPhase = 0;
+  uint32_t step = 0, upperStep = 0;
+  float upperLevel = 0, upperFade = 1;
+};
+
+struct FluteState {
+  uint32_t phase = 0;
+  uint32_t step = 0;  // with the vibrato's bend as it was last worked out
+  float frequency = 0;
+};
+
+struct SawPairState {
+  uint32_t phase = 0, otherPhase = 0;
+  uint32_t step = 0, otherStep = 0;
+};
+
+struct SquareState {
+  uint32_t phase = 0;
+  uint32_t step = 0;
+};
+
+struct StringState {
+  int line = -1;  // in StringLines
+  int write = 0;
+  float delay = 0;  // frames around the loop, fractional
+  float damping = 0.996f;
+  float previous = 0;  // the loop's last output, which the next one is averaged with
+};
+
+struct PitchDropState {
+  uint32_t phase = 0;
+  float bodyHz = 0, knockHz = 0;  // the knock falls away from body + knock to the body
+  float knockLeft = 1, knockFade = 1;
+};
+
+struct SnareState {
+  uint32_t tonePhase = 0, toneStep = 0;
+  float toneLevel = 0, toneFade = 1;
+  float lowPass = 0;        // coefficient of the noise's one-pole low-pass
+  float low = 0, slow = 0;  // the low-passed noise, and a slower copy taken off to brighten it
+  uint32_t random = 1;
+};
+
+struct ClapState {
+  float upper = 0, lower = 0;  // coefficients of the two low-passes whose difference is the band
+  float belowUpper = 0, belowLower = 0;
+  uint32_t random = 1;
+};
+
+struct HissState {
+  float lastNoise = 0, lastSlope = 0;
+  uint32_t random = 1;
+};
+
+struct NoiseSweepState {
+  float centreHz = 0, glideMul = 1;
+  int64_t glideEnd = 0;   // age at which the centre reaches its second frequency
+  float coefficient = 0;  // the filter's, worked out every 16 frames from the centre
+  float low = 0, band = 0;
+  uint32_t random = 1;
+};
+
+struct GlideState {
+  uint32_t phase = 0;
+  float frequency = 0, glideMul = 1;
+  int64_t glideEnd = 0;
+};
+
+using FamilyState =
+    std::variant<FmState, PartialsState, FluteState, SawPairState, SquareState, StringState,
+                 PitchDropState, SnareState, ClapState, HissState, NoiseSweepState, GlideState>;
+
+// Where a voice's loudness stands; see FillLoudness.
+struct Loudness {
   int64_t attackFrames = 0;
-  float env = 0;
+  int64_t releaseAt = 0;
+  float level = 0;
   float peak = 1;
   float sustain = 0;
   float decayMul = 1;
   float releaseMul = 0;
   float decayRamp = 1, releaseRamp = 0;  // the same over 16 frames
-  float rampTo = 0;  // the envelope at the end of the current 16 frames; env holds their start
-
-  // Oscillators: carrier and second partial or modulator, a secondary fading amount (the FM
-  // index above its floor, or the second partial's level) and a pitch that may glide.
-  uint32_t phase = 0, phase2 = 0;
-  uint32_t step = 0, step2 = 0;
-  float amount = 0, amountFloor = 0, amountMul = 1;
-  float frequency = 0, frequency2 = 0, glideMul = 1, pitchEnv = 0, pitchMul = 1;
-  int64_t glideEnd = 0;  // age at which a glide reaches its second frequency
-  float z1 = 0, z2 = 0, lpA = 0, lpB = 0;
-  uint32_t random = 1;
-
-  // Plucked string.
-  int line = -1;  // index into the pool of delay lines
-  int write = 0;
-  float delay = 0;
-  float damping = 0.996f;
-
-  float gainL = 0, gainR = 0, echo = 0, reverb = 0;
+  float rampTo = 0;  // the level at the end of the current 16 frames; level holds their start
 };
+
+struct Voice {
+  Family family = Family::kFm;
+  int64_t age = 0;
+  bool done = false;
+  Loudness loudness;
+  float gainL = 0, gainR = 0, echoSend = 0, roomSend = 0;
+  FamilyState state;
+};
+
+template <class T>
+T& StateOf(Voice& v) {
+  T* state = std::get_if<T>(&v.state);
+  assert(state && "a voice renders with its own family's functions");
+  return *state;
+}
+
+// What a family's start is given besides the voice: the note's own measures.
+struct NoteStart {
+  const SynthNote& note;
+  const Timbre& timbre;
+  float brightness;  // from the velocity: softer notes are duller
+  float highScale;   // less modulation for high notes, whose sidebands would fold back
+  StringLines& strings;
+};
+
+// One block of a voice: its loudness per frame in, its samples out.
+struct VoiceBlock {
+  const float* loudness;
+  float* out;
+  int n;
+  StringLines& strings;
+};
+
+// Every family's three ways of handling a note. `skip` moves a voice on without its samples
+// where its state follows from its age alone (phases step by whole numbers, fades by powers);
+// where it is null (strings, noise, falling pitches, all short-lived) the voice is rendered.
+struct FamilyRow {
+  void (*start)(Voice& voice, const NoteStart& note);
+  void (*render)(Voice& voice, const VoiceBlock& block);
+  void (*skip)(Voice& voice, int n);
+};
+
+// Where the flute's vibrato has bent its pitch at `age`: the vibrato sets in after a quarter
+// of a second, and the pitch moves every 64 frames of the note's age.
+constexpr int64_t kVibratoFrames = 64;
+uint32_t VibratoStep(float frequency, int64_t age) {
+  float seconds = static_cast<float>(age) / kSynthRate;
+  float depth = std::clamp((seconds - 0.25f) * 2.0f, 0.0f, 1.0f) * 0.004f;
+  return PhaseStep(frequency * (1 + depth * std::sin(kTwoPi * 5.2f * seconds)));
+}
+
+// --- frequency modulation ------------------------------------------------------------------
+
+void StartFm(Voice& v, const NoteStart& s) {
+  FmState& fm = v.state.emplace<FmState>();
+  const float f = s.note.frequency;
+  fm.carrierStep = PhaseStep(f);
+  fm.modulatorStep = PhaseStep(f * s.timbre.ratio);
+  fm.indexFloor = s.timbre.floor;
+  fm.indexAbove = s.timbre.amount * (s.timbre.byVelocity ? s.brightness : 1.0f) *
+                      (s.timbre.softerHigh ? s.highScale : 1.0f) -
+                  fm.indexFloor;
+  fm.indexFade = DecayFactor(s.timbre.fade);
+}
+
+// Hot loops here work on local copies: written through the voice, every value would be
+// stored and reloaded each sample, since the output buffer might alias it.
+void RenderFm(Voice& v, const VoiceBlock& b) {
+  FmState& fm = StateOf<FmState>(v);
+  const SineTable& sine = Sine();
+  uint32_t carrier = fm.carrierPhase, modulator = fm.modulatorPhase;
+  const uint32_t carrierStep = fm.carrierStep, modulatorStep = fm.modulatorStep;
+  const float floor = fm.indexFloor, mul = fm.indexFade;
+  float above = fm.indexAbove;
+  for (int i = 0; i < b.n; ++i) {
+    // The modulator bends the carrier's phase by this many radians.
+    float m = sine.Coarse(modulator) * (floor + above);
+    b.out[i] = b.loudness[i] * sine(carrier + PhaseOffset(m));
+    carrier += carrierStep;
+    modulator += modulatorStep;
+    above *= mul;
+  }
+  fm.carrierPhase = carrier;
+  fm.modulatorPhase = modulator;
+  fm.indexAbove = above;
+}
+
+void SkipFm(Voice& v, int n) {
+  FmState& fm = StateOf<FmState>(v);
+  fm.indexAbove *= std::pow(fm.indexFade, static_cast<float>(n));
+  fm.carrierPhase += fm.carrierStep * static_cast<uint32_t>(n);
+  fm.modulatorPhase += fm.modulatorStep * static_cast<uint32_t>(n);
+}
+
+// --- two partials --------------------------------------------------------------------------
+
+void StartPartials(Voice& v, const NoteStart& s) {
+  PartialsState& p = v.state.emplace<PartialsState>();
+  const float f = s.note.frequency;
+  p.step = PhaseStep(f);
+  p.upperStep = PhaseStep(f * s.timbre.ratio);
+  p.upperLevel = s.timbre.amount * (s.timbre.byVelocity ? s.brightness : 1.0f);
+  p.upperFade = DecayFactor(s.timbre.fade);
+}
+
+void RenderPartials(Voice& v, const VoiceBlock& b) {
+  PartialsState& p = StateOf<PartialsState>(v);
+  const SineTable& sine = Sine();
+  uint32_t phase = p.phase, upperPhase = p.upperPhase;
+  const uint32_t step = p.step, upperStep = p.upperStep;
+  const float mul = p.upperFade;
+  float upper = p.upperLevel;
+  for (int i = 0; i < b.n; ++i) {
+    b.out[i] = b.loudness[i] * (sine(phase) + upper * sine(upperPhase));
+    phase += step;
+    upperPhase += upperStep;
+    upper *= mul;
+  }
+  p.phase = phase;
+  p.upperPhase = upperPhase;
+  p.upperLevel = upper;
+}
+
+void SkipPartials(Voice& v, int n) {
+  PartialsState& p = StateOf<PartialsState>(v);
+  p.upperLevel *= std::pow(p.upperFade, static_cast<float>(n));
+  p.phase += p.step * static_cast<uint32_t>(n);
+  p.upperPhase += p.upperStep * static_cast<uint32_t>(n);
+}
+
+// --- flute -----------------------------------------------------------------------------------
+
+void StartFlute(Voice& v, const NoteStart& s) {
+  FluteState& flute = v.state.emplace<FluteState>();
+  flute.frequency = s.note.frequency;
+  flute.step = PhaseStep(flute.frequency);
+}
+
+void RenderFlute(Voice& v, const VoiceBlock& b) {
+  FluteState& flute = StateOf<FluteState>(v);
+  const Wavetable& wave = Flute();
+  uint32_t phase = flute.phase;
+  uint32_t step = flute.step;
+  for (int i = 0; i < b.n; ++i) {
+    int64_t age = v.age + i;
+    if (age % kVibratoFrames == 0) step = VibratoStep(flute.frequency, age);
+    b.out[i] = b.loudness[i] * wave(phase);
+    phase += step;
+  }
+  flute.phase = phase;
+  flute.step = step;
+}
+
+void SkipFlute(Voice& v, int n) {
+  // The vibrato's step changes every 64 frames of age: step through those stretches.
+  FluteState& flute = StateOf<FluteState>(v);
+  int64_t age = v.age;
+  const int64_t end = v.age + n;
+  while (age < end) {
+    if (age % kVibratoFrames == 0) flute.step = VibratoStep(flute.frequency, age);
+    int64_t stretch = std::min(end, age - age % kVibratoFrames + kVibratoFrames) - age;
+    flute.phase += flute.step * static_cast<uint32_t>(stretch);
+    age = age + stretch;
+  }
+}
+
+// --- pad and chip ----------------------------------------------------------------------------
+
+void StartSawPair(Voice& v, const NoteStart& s) {
+  // Two saws a few cents apart beat slowly against each other; they start apart so that
+  // their sum does not spike.
+  SawPairState& pair = v.state.emplace<SawPairState>();
+  const float f = s.note.frequency;
+  pair.step = PhaseStep(f * 1.004f);
+  pair.otherStep = PhaseStep(f * 0.996f);
+  pair.otherPhase = 0x5E000000u;
+}
+
+void RenderSawPair(Voice& v, const VoiceBlock& b) {
+  SawPairState& pair = StateOf<SawPairState>(v);
+  const Wavetable& saw = SoftSaw();
+  uint32_t phase = pair.phase, other = pair.otherPhase;
+  const uint32_t step = pair.step, otherStep = pair.otherStep;
+  for (int i = 0; i < b.n; ++i) {
+    b.out[i] = b.loudness[i] * 0.5f * (saw(phase) + saw(other));
+    phase += step;
+    other += otherStep;
+  }
+  pair.phase = phase;
+  pair.otherPhase = other;
+}
+
+void SkipSawPair(Voice& v, int n) {
+  SawPairState& pair = StateOf<SawPairState>(v);
+  pair.phase += pair.step * static_cast<uint32_t>(n);
+  pair.otherPhase += pair.otherStep * static_cast<uint32_t>(n);
+}
+
+void StartSquare(Voice& v, const NoteStart& s) {
+  v.state.emplace<SquareState>().step = PhaseStep(s.note.frequency);
+}
+
+void RenderSquare(Voice& v, const VoiceBlock& b) {
+  SquareState& square = StateOf<SquareState>(v);
+  const Wavetable& wave = SoftSquare();
+  uint32_t phase = square.phase;
+  const uint32_t step = square.step;
+  for (int i = 0; i < b.n; ++i) {
+    b.out[i] = b.loudness[i] * wave(phase);
+    phase += step;
+  }
+  square.phase = phase;
+}
+
+void SkipSquare(Voice& v, int n) {
+  SquareState& square = StateOf<SquareState>(v);
+  square.phase += square.step * static_cast<uint32_t>(n);
+}
+
+// --- plucked string --------------------------------------------------------------------------
+
+void StartString(Voice& v, const NoteStart& s) {
+  StringState& string = v.state.emplace<StringState>();
+  const float f = s.note.frequency;
+  string.line = s.strings.Take();
+  // The loop's averaging adds half a sample of delay.
+  string.delay = std::clamp(kSynthRate / f - 0.5f, 2.0f, kStringFrames - 2.0f);
+  string.damping = 0.9985f - 0.0025f * std::clamp((f - 200.0f) / 800.0f, 0.0f, 1.0f);
+  float* line = s.strings.Line(string.line);
+  std::fill_n(line, kStringFrames, 0.0f);
+  // A burst of softened noise as long as one period excites the string.
+  uint32_t random = s.note.seed ? s.note.seed : 1;
+  float smooth = 0;
+  float soft = 0.35f + 0.4f * s.brightness;
+  int period = static_cast<int>(string.delay) + 1;
+  for (int i = 0; i < period; ++i) {
+    smooth += soft * (Noise(random) - smooth);
+    line[i] = smooth;
+  }
+  string.write = period;
+}
+
+void RenderString(Voice& v, const VoiceBlock& b) {
+  // Karplus-Strong: a delay line one period long, averaged and damped as it circulates.
+  StringState& string = StateOf<StringState>(v);
+  float* line = b.strings.Line(string.line);
+  constexpr int kMask = kStringFrames - 1;
+  const int whole = static_cast<int>(string.delay);
+  const float frac = string.delay - static_cast<float>(whole);
+  const float damping = string.damping * 0.5f;
+  int write = string.write;
+  float previous = string.previous;
+  for (int i = 0; i < b.n; ++i) {
+    int r0 = (write - whole) & kMask;
+    int r1 = (r0 - 1) & kMask;
+    float a = line[r0];
+    float y = a + (line[r1] - a) * frac;
+    line[write] = damping * (y + previous);
+    previous = y;
+    write = (write + 1) & kMask;
+    b.out[i] = b.loudness[i] * y;
+  }
+  string.write = write;
+  string.previous = previous;
+}
+
+// --- drums -----------------------------------------------------------------------------------
+
+void StartPitchDrop(Voice& v, const NoteStart& s) {
+  PitchDropState& drop = v.state.emplace<PitchDropState>();
+  drop.bodyHz = s.timbre.fixedHz > 0 ? s.timbre.fixedHz : s.note.frequency;
+  drop.knockHz = drop.bodyHz * s.timbre.ratio;
+  drop.knockFade = DecayFactor(s.timbre.fade);
+}
+
+void RenderPitchDrop(Voice& v, const VoiceBlock& b) {
+  PitchDropState& drop = StateOf<PitchDropState>(v);
+  const SineTable& sine = Sine();
+  uint32_t phase = drop.phase;
+  float knock = drop.knockLeft;
+  const float mul = drop.knockFade, body = drop.bodyHz, depth = drop.knockHz;
+  const float toStep = static_cast<float>(kPhaseUnit / kSynthRate);
+  for (int i = 0; i < b.n; ++i) {
+    phase += static_cast<uint32_t>((body + depth * knock) * toStep);
+    knock *= mul;
+    b.out[i] = b.loudness[i] * sine(phase);
+  }
+  drop.phase = phase;
+  drop.knockLeft = knock;
+}
+
+void StartSnare(Voice& v, const NoteStart& s) {
+  SnareState& snare = v.state.emplace<SnareState>();
+  snare.toneStep = PhaseStep(185);
+  snare.toneLevel = 0.55f;
+  snare.toneFade = DecayFactor(0.045f);
+  snare.lowPass = 1 - std::exp(-kTwoPi * 5000.0f / kSynthRate);
+  snare.random = s.note.seed ? s.note.seed : 1;
+}
+
+void RenderSnare(Voice& v, const VoiceBlock& b) {
+  SnareState& snare = StateOf<SnareState>(v);
+  const SineTable& sine = Sine();
+  uint32_t phase = snare.tonePhase, random = snare.random;
+  const uint32_t step = snare.toneStep;
+  const float a = snare.lowPass, mul = snare.toneFade;
+  float tone = snare.toneLevel, low = snare.low, slow = snare.slow;
+  for (int i = 0; i < b.n; ++i) {
+    float x = Noise(random);
+    low += a * (x - low);
+    float bright = low - slow;
+    slow += 0.2f * (low - slow);
+    b.out[i] = b.loudness[i] * (0.9f * bright + tone * sine(phase));
+    phase += step;
+    tone *= mul;
+  }
+  snare.tonePhase = phase;
+  snare.random = random;
+  snare.toneLevel = tone;
+  snare.low = low;
+  snare.slow = slow;
+}
+
+void StartClap(Voice& v, const NoteStart& s) {
+  // Noise in a band around 1 kHz.
+  ClapState& clap = v.state.emplace<ClapState>();
+  clap.upper = 1 - std::exp(-kTwoPi * 2400.0f / kSynthRate);
+  clap.lower = 1 - std::exp(-kTwoPi * 700.0f / kSynthRate);
+  clap.random = s.note.seed ? s.note.seed : 1;
+}
+
+void RenderClap(Voice& v, const VoiceBlock& b) {
+  // Struck three times in quick succession.
+  ClapState& clap = StateOf<ClapState>(v);
+  const float a = clap.upper, c = clap.lower;
+  float belowUpper = clap.belowUpper, belowLower = clap.belowLower;
+  uint32_t random = clap.random;
+  for (int i = 0; i < b.n; ++i) {
+    float x = Noise(random);
+    belowUpper += a * (x - belowUpper);
+    belowLower += c * (belowUpper - belowLower);
+    int64_t age = v.age + i;
+    float burst = age < 400 ? 1.4f * std::exp(-static_cast<float>(age % 200) / 60.0f)
+                            : 1 + 0.4f * std::exp(-static_cast<float>(age - 400) / 60.0f);
+    b.out[i] = b.loudness[i] * burst * (belowUpper - belowLower) * 1.8f;
+  }
+  clap.belowUpper = belowUpper;
+  clap.belowLower = belowLower;
+  clap.random = random;
+}
+
+void StartHiss(Voice& v, const NoteStart& s) {
+  v.state.emplace<HissState>().random = s.note.seed ? s.note.seed : 1;
+}
+
+void RenderHiss(Voice& v, const VoiceBlock& b) {
+  // Noise differentiated twice: only the hiss at the top is left.
+  HissState& hiss = StateOf<HissState>(v);
+  float lastNoise = hiss.lastNoise, lastSlope = hiss.lastSlope;
+  uint32_t random = hiss.random;
+  for (int i = 0; i < b.n; ++i) {
+    float x = Noise(random);
+    float slope = x - lastNoise;
+    lastNoise = x;
+    b.out[i] = b.loudness[i] * 0.5f * (slope - lastSlope);
+    lastSlope = slope;
+  }
+  hiss.lastNoise = lastNoise;
+  hiss.lastSlope = lastSlope;
+  hiss.random = random;
+}
+
+// --- glides ----------------------------------------------------------------------------------
+
+// The per-frame factor that takes `from` to the note's second frequency over its length.
+float GlideFactor(const SynthNote& note, int64_t length) {
+  float to = note.frequency2 > 0 ? note.frequency2 : note.frequency;
+  return std::pow(to / note.frequency, 1.0f / static_cast<float>(length));
+}
+
+void StartNoiseSweep(Voice& v, const NoteStart& s) {
+  NoiseSweepState& sweep = v.state.emplace<NoiseSweepState>();
+  int64_t length = std::max<int64_t>(s.note.length, 1);
+  sweep.centreHz = s.note.frequency;
+  sweep.glideEnd = length;
+  sweep.glideMul = GlideFactor(s.note, length);
+  sweep.random = s.note.seed ? s.note.seed : 1;
+}
+
+void RenderNoiseSweep(Voice& v, const VoiceBlock& b) {
+  // A resonant state-variable band-pass.
+  NoiseSweepState& sweep = StateOf<NoiseSweepState>(v);
+  float f = sweep.centreHz, coefficient = sweep.coefficient;
+  float low = sweep.low, band = sweep.band;
+  uint32_t random = sweep.random;
+  const float mul = sweep.glideMul;
+  for (int i = 0; i < b.n; ++i) {
+    // The filter stays stable below about a sixth of the rate.
+    if (((v.age + i) & 15) == 0)
+      coefficient = 2 * std::sin(3.14159265f * std::min(f, 3500.0f) / kSynthRate);
+    if (v.age + i < sweep.glideEnd) f *= mul;
+    float x = Noise(random);
+    float high = x - low - 0.6f * band;
+    band += coefficient * high;
+    low += coefficient * band;
+    b.out[i] = b.loudness[i] * band * 0.8f;
+  }
+  sweep.centreHz = f;
+  sweep.coefficient = coefficient;
+  sweep.low = low;
+  sweep.band = band;
+  sweep.random = random;
+}
+
+void StartGlide(Voice& v, const NoteStart& s) {
+  GlideState& glide = v.state.emplace<GlideState>();
+  int64_t length = std::max<int64_t>(s.note.length, 1);
+  glide.frequency = s.note.frequency;
+  glide.glideEnd = length;
+  glide.glideMul = GlideFactor(s.note, length);
+}
+
+void RenderGlide(Voice& v, const VoiceBlock& b) {
+  GlideState& glide = StateOf<GlideState>(v);
+  const SineTable& sine = Sine();
+  uint32_t phase = glide.phase;
+  float f = glide.frequency;
+  const float toStep = static_cast<float>(kPhaseUnit / kSynthRate);
+  for (int i = 0; i < b.n; ++i) {
+    if (v.age + i < glide.glideEnd) f *= glide.glideMul;
+    phase += static_cast<uint32_t>(f * toStep);
+    b.out[i] = b.loudness[i] * sine(phase);
+  }
+  glide.phase = phase;
+  glide.frequency = f;
+}
+
+// In the order of `Family`.
+constexpr FamilyRow kFamilies[] = {
+    {StartFm, RenderFm, SkipFm},
+    {StartPartials, RenderPartials, SkipPartials},
+    {StartFlute, RenderFlute, SkipFlute},
+    {StartSawPair, RenderSawPair, SkipSawPair},
+    {StartSquare, RenderSquare, SkipSquare},
+    {StartString, RenderString, nullptr},
+    {StartPitchDrop, RenderPitchDrop, nullptr},
+    {StartSnare, RenderSnare, nullptr},
+    {StartClap, RenderClap, nullptr},
+    {StartHiss, RenderHiss, nullptr},
+    {StartNoiseSweep, RenderNoiseSweep, nullptr},
+    {StartGlide, RenderGlide, nullptr},
+};
+static_assert(std::size(kFamilies) == static_cast<size_t>(Family::kGlide) + 1,
+              "one row per family");
+static_assert(std::variant_size_v<FamilyState> == std::size(kFamilies), "one state per family");
+
+const FamilyRow& FamilyOf(const Voice& v) { return kFamilies[static_cast<size_t>(v.family)]; }
 
 struct Comb {
   std::vector<float> buffer;
@@ -232,8 +839,7 @@ struct Synth::State {
   bool quiet = false;  // voices move on, but nothing reaches the buses or the output
   SynthMix mix;
   std::vector<Voice> voices;
-  std::vector<std::array<float, kPluckLine>> lines;
-  std::vector<int> freeLines;
+  StringLines strings;
 
   std::vector<float> echoL, echoR;
   size_t echoIndex = 0;
@@ -241,10 +847,14 @@ struct Synth::State {
   std::array<Comb, 4> combs;
   std::array<AllPass, 4> allPasses;
 
-  std::array<float, kBlock> dryL{}, dryR{}, echoIn{}, reverbIn{}, tone{}, envelope{};
+  // One block: the voice being rendered, then what all voices sent to the dry mix, the echo and
+  // the room, then what the echo gives back.
+  std::array<float, kBlock> voiceLoudness{}, voiceOut{};
+  std::array<float, kBlock> dryL{}, dryR{}, echoSend{}, roomSend{};
+  std::array<float, kBlock> echoOutL{}, echoOutR{};
 
   void StartVoice(const SynthNote& note);
-  void FillEnvelope(Voice& v, int n);
+  void FillLoudness(Voice& v, int n);
   void RenderVoice(Voice& v, int n);
   void SkipVoice(Voice& v, int n);
   void RenderBlock(float* out, int n);
@@ -313,8 +923,8 @@ void Synth::Advance(int64_t frames) {
 int64_t SoundingFrames(const SynthNote& note) {
   // Slack for the envelope's steps of 16 frames and the block in which a voice is let go.
   constexpr int64_t kSlack = 128;
-  Voicing voicing = VoicingOf(note.instrument);
-  if (note.instrument == Instrument::kSweep) return note.length * 2 + kSlack;
+  const Voicing& voicing = RowOf(note.instrument).voicing;
+  if (voicing.shapedByLength) return note.length * 2 + kSlack;
   // The rise, the time held, and the fade that ends it, down to where a voice stops.
   float fade = voicing.oneShot ? voicing.envelope.decay : voicing.envelope.release;
   int64_t held = voicing.oneShot ? 0 : std::max<int64_t>(note.length, 1);
@@ -323,149 +933,42 @@ int64_t SoundingFrames(const SynthNote& note) {
 }
 
 void Synth::State::StartVoice(const SynthNote& note) {
-  Voicing voicing = VoicingOf(note.instrument);
+  const InstrumentRow& row = RowOf(note.instrument);
+  const Voicing& voicing = row.voicing;
   Voice v;
-  v.kind = note.instrument;
-  v.releaseAt = voicing.oneShot ? INT64_MAX : std::max<int64_t>(note.length, 1);
-  v.attackFrames = static_cast<int64_t>(voicing.envelope.attack * kSynthRate);
-  v.peak = voicing.level * note.velocity;
-  v.sustain = voicing.envelope.sustain * v.peak;
-  v.decayMul = voicing.envelope.decay > 0 ? DecayFactor(voicing.envelope.decay) : 1.0f;
-  v.releaseMul = DecayFactor(voicing.envelope.release);
-  v.env = v.attackFrames > 0 ? 0 : v.peak;
-  v.random = note.seed ? note.seed : 1;
-  v.frequency = note.frequency;
-  v.frequency2 = note.frequency2 > 0 ? note.frequency2 : note.frequency;
-  float f = note.frequency;
-  float brightness = 0.6f + 0.4f * std::min(note.velocity, 1.0f);
-  // High notes get less modulation: their upper sidebands would fold back past the rate's limit.
-  float fmScale = std::clamp(1200.0f / f, 0.35f, 1.0f);
-
-  switch (note.instrument) {
-    case Instrument::kPiano:
-      v.step = v.step2 = PhaseStep(f);
-      v.amountFloor = 0.25f;
-      v.amount = 1.9f * brightness * fmScale - v.amountFloor;
-      v.amountMul = DecayFactor(0.28f);
-      break;
-    case Instrument::kMarimba:
-      v.step = PhaseStep(f);
-      v.step2 = PhaseStep(f * 3.93f);
-      v.amount = 0.35f * brightness;
-      v.amountMul = DecayFactor(0.05f);
-      break;
-    case Instrument::kSteel:
-      v.step = PhaseStep(f);
-      v.step2 = PhaseStep(f * 2.0f);
-      v.amount = 0.7f * brightness;
-      v.amountMul = DecayFactor(0.3f);
-      break;
-    case Instrument::kWood:
-      v.step = PhaseStep(f);
-      v.step2 = PhaseStep(f * 2.71f);
-      v.amount = 0.4f;
-      v.amountMul = DecayFactor(0.012f);
-      break;
-    case Instrument::kBell:
-      v.step = PhaseStep(f);
-      v.step2 = PhaseStep(f * 3.5f);
-      v.amountFloor = 0.12f;
-      v.amount = 1.3f * brightness * fmScale - v.amountFloor;
-      v.amountMul = DecayFactor(0.6f);
-      break;
-    case Instrument::kBass:
-      v.step = v.step2 = PhaseStep(f);
-      v.amountFloor = 0.35f;
-      v.amount = 1.0f * brightness - v.amountFloor;
-      v.amountMul = DecayFactor(0.15f);
-      break;
-    case Instrument::kLead:
-      v.step = PhaseStep(f);
-      break;
-    case Instrument::kPad:
-      // Two saws a few cents apart beat slowly against each other; they start apart so that
-      // their sum does not spike.
-      v.step = PhaseStep(f * 1.004f);
-      v.step2 = PhaseStep(f * 0.996f);
-      v.phase2 = 0x5E000000u;
-      break;
-    case Instrument::kChip:
-      v.step = PhaseStep(f);
-      break;
-    case Instrument::kPluck: {
-      if (freeLines.empty()) {
-        freeLines.push_back(static_cast<int>(lines.size()));
-        lines.emplace_back();
-      }
-      v.line = freeLines.back();
-      freeLines.pop_back();
-      // The loop's averaging adds half a sample of delay.
-      v.delay = std::clamp(kSynthRate / f - 0.5f, 2.0f, kPluckLine - 2.0f);
-      v.damping = 0.9985f - 0.0025f * std::clamp((f - 200.0f) / 800.0f, 0.0f, 1.0f);
-      auto& line = lines[static_cast<size_t>(v.line)];
-      line.fill(0);
-      // A burst of softened noise as long as one period excites the string.
-      float smooth = 0;
-      float soft = 0.35f + 0.4f * brightness;
-      int period = static_cast<int>(v.delay) + 1;
-      for (int i = 0; i < period; ++i) {
-        smooth += soft * (Noise(v.random) - smooth);
-        line[static_cast<size_t>(i)] = smooth;
-      }
-      v.write = period;
-      break;
-    }
-    case Instrument::kKick:
-      v.frequency = 46;
-      v.pitchEnv = 1;
-      v.pitchMul = DecayFactor(0.032f);
-      v.frequency2 = 115;  // depth of the pitch drop
-      break;
-    case Instrument::kConga:
-      v.frequency = f;
-      v.pitchEnv = 1;
-      v.pitchMul = DecayFactor(0.02f);
-      v.frequency2 = f * 0.3f;
-      break;
-    case Instrument::kSnare:
-      v.step = PhaseStep(185);
-      v.amount = 0.55f;
-      v.amountMul = DecayFactor(0.045f);
-      v.lpA = 1 - std::exp(-kTwoPi * 5000.0f / kSynthRate);
-      break;
-    case Instrument::kClap:
-      v.lpA = 1 - std::exp(-kTwoPi * 2400.0f / kSynthRate);
-      v.lpB = 1 - std::exp(-kTwoPi * 700.0f / kSynthRate);
-      break;
-    case Instrument::kHat:
-    case Instrument::kOpenHat:
-    case Instrument::kShaker:
-      break;
-    case Instrument::kSweep: {
-      int64_t length = std::max<int64_t>(note.length, 1);
-      v.attackFrames = length / 2;
-      v.releaseAt = length / 2;
-      v.releaseMul = DecayFactor(static_cast<float>(length) / kSynthRate * 0.22f);
-      v.env = 0;
-      v.glideEnd = length;
-      v.glideMul = std::pow(v.frequency2 / v.frequency, 1.0f / static_cast<float>(length));
-      break;
-    }
-    case Instrument::kGlide: {
-      int64_t length = std::max<int64_t>(note.length, 1);
-      v.glideEnd = length;
-      v.glideMul = std::pow(v.frequency2 / v.frequency, 1.0f / static_cast<float>(length));
-      break;
-    }
+  v.family = row.family;
+  Loudness& l = v.loudness;
+  l.releaseAt = voicing.oneShot ? INT64_MAX : std::max<int64_t>(note.length, 1);
+  l.attackFrames = static_cast<int64_t>(voicing.envelope.attack * kSynthRate);
+  l.peak = voicing.level * note.velocity;
+  l.sustain = voicing.envelope.sustain * l.peak;
+  l.decayMul = voicing.envelope.decay > 0 ? DecayFactor(voicing.envelope.decay) : 1.0f;
+  l.releaseMul = DecayFactor(voicing.envelope.release);
+  l.level = l.attackFrames > 0 ? 0 : l.peak;
+  if (voicing.shapedByLength) {
+    int64_t length = std::max<int64_t>(note.length, 1);
+    l.attackFrames = length / 2;
+    l.releaseAt = length / 2;
+    l.releaseMul = DecayFactor(static_cast<float>(length) / kSynthRate * 0.22f);
+    l.level = 0;
   }
+  l.decayRamp = std::pow(l.decayMul, 16.0f);
+  l.releaseRamp = std::pow(l.releaseMul, 16.0f);
+
+  const NoteStart start{
+      .note = note,
+      .timbre = row.timbre,
+      .brightness = 0.6f + 0.4f * std::min(note.velocity, 1.0f),
+      .highScale = std::clamp(1200.0f / note.frequency, 0.35f, 1.0f),
+      .strings = strings,
+  };
+  FamilyOf(v).start(v, start);
 
   float angle = (std::clamp(note.pan, -1.0f, 1.0f) + 1) * (kTwoPi / 8);
   v.gainL = std::cos(angle);
   v.gainR = std::sin(angle);
-  v.echo = note.echo;
-  v.reverb = note.reverb;
-  v.decayRamp = std::pow(v.decayMul, 16.0f);
-  v.releaseRamp = std::pow(v.releaseMul, 16.0f);
+  v.echoSend = note.echo;
+  v.roomSend = note.reverb;
   voices.push_back(v);
 }
 
@@ -475,292 +978,72 @@ void Synth::State::StartVoice(const SynthNote& note) {
 // due, and a voice that has faded out ends at one. Counting by age, not by block, makes a note
 // sound the same wherever the blocks fall, so the copy of a note that carries over a loop's
 // seam matches the note itself.
-// Hot loops here work on local copies: written through the voice, every value would be
-// stored and reloaded each sample, since the output buffer might alias it.
-void Synth::State::FillEnvelope(Voice& v, int n) {
+void Synth::State::FillLoudness(Voice& v, int n) {
   constexpr int kRamp = 16;
-  float* out = envelope.data();
+  Loudness& l = v.loudness;
+  float* out = voiceLoudness.data();
   int64_t age = v.age;
   int i = 0;
   while (i < n) {
     auto offset = static_cast<int>(age % kRamp);
     if (offset == 0) {
       // Ended once it has faded out: held notes after their release, struck ones on their own.
-      bool fading = age > v.releaseAt || (v.decayMul < 1 && v.sustain == 0 && age > v.attackFrames);
-      if (fading && v.env < kSilent * v.peak + 1e-7f) {
+      bool fading = age > l.releaseAt || (l.decayMul < 1 && l.sustain == 0 && age > l.attackFrames);
+      if (fading && l.level < kSilent * l.peak + 1e-7f) {
         v.done = true;
         std::fill(out + i, out + n, 0.0f);
         break;
       }
       // Where this stretch ends, from the stage the voice is in at its start.
-      if (age < v.attackFrames) {
-        v.rampTo = std::min(
-            v.peak, v.peak * static_cast<float>(age + kRamp) / static_cast<float>(v.attackFrames));
-      } else if (age < v.releaseAt) {
-        v.rampTo = v.sustain + (v.env - v.sustain) * v.decayRamp;
+      if (age < l.attackFrames) {
+        l.rampTo = std::min(
+            l.peak, l.peak * static_cast<float>(age + kRamp) / static_cast<float>(l.attackFrames));
+      } else if (age < l.releaseAt) {
+        l.rampTo = l.sustain + (l.level - l.sustain) * l.decayRamp;
       } else {
-        v.rampTo = v.env * v.releaseRamp;
+        l.rampTo = l.level * l.releaseRamp;
       }
     }
     int count = std::min(kRamp - offset, n - i);
-    const float from = v.env, slope = (v.rampTo - v.env) / kRamp;
+    const float from = l.level, slope = (l.rampTo - l.level) / kRamp;
     for (int k = 0; k < count; ++k) out[i + k] = from + slope * static_cast<float>(offset + k + 1);
     age += count;
     i += count;
-    if (age % kRamp == 0) v.env = v.rampTo;
+    if (age % kRamp == 0) l.level = l.rampTo;
   }
 }
 
 void Synth::State::RenderVoice(Voice& v, int n) {
-  FillEnvelope(v, n);
-  const SineTable& sine = Sine();
-  float* out = tone.data();
-  const float* env = envelope.data();
-  uint32_t phase = v.phase, phase2 = v.phase2;
-  const uint32_t step = v.step, step2 = v.step2;
-  float amount = v.amount;
-  float z1 = v.z1, z2 = v.z2;
-  uint32_t random = v.random;
-  switch (v.kind) {
-    case Instrument::kPiano:
-    case Instrument::kBell:
-    case Instrument::kBass: {
-      // Frequency modulation: the modulator bends the carrier's phase by `amount` radians.
-      const float floor = v.amountFloor, mul = v.amountMul;
-      float above = amount;
-      for (int i = 0; i < n; ++i) {
-        float m = sine.Coarse(phase2) * (floor + above);
-        out[i] = env[i] * sine(phase + PhaseOffset(m));
-        phase += step;
-        phase2 += step2;
-        above *= mul;
-      }
-      amount = above;
-      break;
-    }
-    case Instrument::kLead: {
-      // A vibrato that sets in after a quarter of a second; the pitch moves every 64 frames of
-      // the note's age.
-      const Wavetable& flute = Flute();
-      uint32_t carrierStep = step;
-      for (int i = 0; i < n; ++i) {
-        int64_t age = v.age + i;
-        if (age % 64 == 0) {
-          float seconds = static_cast<float>(age) / kSynthRate;
-          float depth = std::clamp((seconds - 0.25f) * 2.0f, 0.0f, 1.0f) * 0.004f;
-          carrierStep = PhaseStep(v.frequency * (1 + depth * std::sin(kTwoPi * 5.2f * seconds)));
-        }
-        out[i] = env[i] * flute(phase);
-        phase += carrierStep;
-      }
-      v.step = carrierStep;
-      break;
-    }
-    case Instrument::kMarimba:
-    case Instrument::kSteel:
-    case Instrument::kWood: {
-      // Two partials; the upper one fades faster.
-      const float mul = v.amountMul;
-      for (int i = 0; i < n; ++i) {
-        out[i] = env[i] * (sine(phase) + amount * sine(phase2));
-        phase += step;
-        phase2 += step2;
-        amount *= mul;
-      }
-      break;
-    }
-    case Instrument::kPad: {
-      const Wavetable& saw = SoftSaw();
-      for (int i = 0; i < n; ++i) {
-        out[i] = env[i] * 0.5f * (saw(phase) + saw(phase2));
-        phase += step;
-        phase2 += step2;
-      }
-      break;
-    }
-    case Instrument::kChip: {
-      const Wavetable& square = SoftSquare();
-      for (int i = 0; i < n; ++i) {
-        out[i] = env[i] * square(phase);
-        phase += step;
-      }
-      break;
-    }
-    case Instrument::kPluck: {
-      // Karplus-Strong: a delay line one period long, averaged and damped as it circulates.
-      float* line = lines[static_cast<size_t>(v.line)].data();
-      constexpr int kMask = kPluckLine - 1;
-      const int whole = static_cast<int>(v.delay);
-      const float frac = v.delay - static_cast<float>(whole);
-      const float damping = v.damping * 0.5f;
-      int write = v.write;
-      for (int i = 0; i < n; ++i) {
-        int r0 = (write - whole) & kMask;
-        int r1 = (r0 - 1) & kMask;
-        float a = line[r0];
-        float y = a + (line[r1] - a) * frac;
-        line[write] = damping * (y + z1);
-        z1 = y;
-        write = (write + 1) & kMask;
-        out[i] = env[i] * y;
-      }
-      v.write = write;
-      break;
-    }
-    case Instrument::kKick:
-    case Instrument::kConga: {
-      // A sine whose pitch falls fast from a knock to its body.
-      float pitch = v.pitchEnv;
-      const float mul = v.pitchMul, base = v.frequency, depth = v.frequency2;
-      const float toStep = static_cast<float>(kPhaseUnit / kSynthRate);
-      for (int i = 0; i < n; ++i) {
-        phase += static_cast<uint32_t>((base + depth * pitch) * toStep);
-        pitch *= mul;
-        out[i] = env[i] * sine(phase);
-      }
-      v.pitchEnv = pitch;
-      break;
-    }
-    case Instrument::kSnare: {
-      // A short tone under a longer burst of brightened noise.
-      const float a = v.lpA, mul = v.amountMul;
-      for (int i = 0; i < n; ++i) {
-        float x = Noise(random);
-        z1 += a * (x - z1);
-        float bright = z1 - z2;
-        z2 += 0.2f * (z1 - z2);
-        out[i] = env[i] * (0.9f * bright + amount * sine(phase));
-        phase += step;
-        amount *= mul;
-      }
-      break;
-    }
-    case Instrument::kClap: {
-      // Noise in a band around 1 kHz, struck three times in quick succession.
-      const float a = v.lpA, b = v.lpB;
-      for (int i = 0; i < n; ++i) {
-        float x = Noise(random);
-        z1 += a * (x - z1);
-        z2 += b * (z1 - z2);
-        int64_t age = v.age + i;
-        float burst = age < 400 ? 1.4f * std::exp(-static_cast<float>(age % 200) / 60.0f)
-                                : 1 + 0.4f * std::exp(-static_cast<float>(age - 400) / 60.0f);
-        out[i] = env[i] * burst * (z1 - z2) * 1.8f;
-      }
-      break;
-    }
-    case Instrument::kHat:
-    case Instrument::kOpenHat:
-    case Instrument::kShaker:
-      // Noise differentiated twice: only the hiss at the top is left.
-      for (int i = 0; i < n; ++i) {
-        float x = Noise(random);
-        float d1 = x - z1;
-        z1 = x;
-        out[i] = env[i] * 0.5f * (d1 - z2);
-        z2 = d1;
-      }
-      break;
-    case Instrument::kSweep: {
-      // Noise through a resonant band-pass whose centre glides.
-      float f = v.frequency, coefficient = v.lpA;
-      const float mul = v.glideMul;
-      for (int i = 0; i < n; ++i) {
-        // The filter stays stable below about a sixth of the rate.
-        if (((v.age + i) & 15) == 0)
-          coefficient = 2 * std::sin(3.14159265f * std::min(f, 3500.0f) / kSynthRate);
-        if (v.age + i < v.glideEnd) f *= mul;
-        float x = Noise(random);
-        float high = x - z1 - 0.6f * z2;
-        z2 += coefficient * high;  // band
-        z1 += coefficient * z2;    // low
-        out[i] = env[i] * z2 * 0.8f;
-      }
-      v.frequency = f;
-      v.lpA = coefficient;
-      break;
-    }
-    case Instrument::kGlide: {
-      float f = v.frequency;
-      const float toStep = static_cast<float>(kPhaseUnit / kSynthRate);
-      for (int i = 0; i < n; ++i) {
-        if (v.age + i < v.glideEnd) f *= v.glideMul;
-        phase += static_cast<uint32_t>(f * toStep);
-        out[i] = env[i] * sine(phase);
-      }
-      v.frequency = f;
-      break;
-    }
-  }
-  v.phase = phase;
-  v.phase2 = phase2;
-  v.amount = amount;
-  v.z1 = z1;
-  v.z2 = z2;
-  v.random = random;
+  FillLoudness(v, n);
+  FamilyOf(v).render(v, {voiceLoudness.data(), voiceOut.data(), n, strings});
   v.age += n;
-  const float gainL = v.gainL, gainR = v.gainR, echo = v.echo, reverb = v.reverb;
+  const float gainL = v.gainL, gainR = v.gainR, echo = v.echoSend, room = v.roomSend;
   for (int i = 0; i < n; ++i) {
-    float x = out[i];
-    dryL[static_cast<size_t>(i)] += x * gainL;
-    dryR[static_cast<size_t>(i)] += x * gainR;
-    echoIn[static_cast<size_t>(i)] += x * echo;
-    reverbIn[static_cast<size_t>(i)] += x * reverb;
+    auto k = static_cast<size_t>(i);
+    float x = voiceOut[k];
+    dryL[k] += x * gainL;
+    dryR[k] += x * gainR;
+    echoSend[k] += x * echo;
+    roomSend[k] += x * room;
   }
 }
 
-// Moves a voice on without its samples where its state follows from its age alone: phases
-// step by whole numbers and the fades by powers. The others (strings, noise, falling pitches,
-// all short-lived) are rendered as usual.
 void Synth::State::SkipVoice(Voice& v, int n) {
-  const auto frames = static_cast<uint32_t>(n);
-  switch (v.kind) {
-    case Instrument::kPiano:
-    case Instrument::kBell:
-    case Instrument::kBass:
-      v.amount *= std::pow(v.amountMul, static_cast<float>(n));
-      break;
-    case Instrument::kMarimba:
-    case Instrument::kSteel:
-    case Instrument::kWood:
-      v.amount *= std::pow(v.amountMul, static_cast<float>(n));
-      break;
-    case Instrument::kPad:
-    case Instrument::kChip:
-      break;
-    case Instrument::kLead: {
-      // The vibrato's step changes every 64 frames of age: step through those stretches.
-      int64_t age = v.age;
-      const int64_t end = v.age + n;
-      while (age < end) {
-        if (age % 64 == 0) {
-          float seconds = static_cast<float>(age) / kSynthRate;
-          float depth = std::clamp((seconds - 0.25f) * 2.0f, 0.0f, 1.0f) * 0.004f;
-          v.step = PhaseStep(v.frequency * (1 + depth * std::sin(kTwoPi * 5.2f * seconds)));
-        }
-        int64_t stretch = std::min(end, age - age % 64 + 64) - age;
-        v.phase += v.step * static_cast<uint32_t>(stretch);
-        age = age + stretch;
-      }
-      FillEnvelope(v, n);
-      v.age += n;
-      return;
-    }
-    default:
-      RenderVoice(v, n);
-      return;
+  const FamilyRow& family = FamilyOf(v);
+  if (!family.skip) {
+    RenderVoice(v, n);
+    return;
   }
-  FillEnvelope(v, n);
-  v.phase += v.step * frames;
-  v.phase2 += v.step2 * frames;
+  family.skip(v, n);
+  FillLoudness(v, n);
   v.age += n;
 }
 
 void Synth::State::RenderBlock(float* out, int n) {
   std::fill_n(dryL.begin(), n, 0.0f);
   std::fill_n(dryR.begin(), n, 0.0f);
-  std::fill_n(echoIn.begin(), n, 0.0f);
-  std::fill_n(reverbIn.begin(), n, 0.0f);
+  std::fill_n(echoSend.begin(), n, 0.0f);
+  std::fill_n(roomSend.begin(), n, 0.0f);
   for (Voice& v : voices) {
     if (quiet) {
       SkipVoice(v, n);
@@ -768,8 +1051,8 @@ void Synth::State::RenderBlock(float* out, int n) {
       RenderVoice(v, n);
     }
   }
-  for (const Voice& v : voices)
-    if (v.done && v.line >= 0) freeLines.push_back(v.line);
+  for (Voice& v : voices)
+    if (v.done && v.family == Family::kString) strings.Give(StateOf<StringState>(v).line);
   voices.erase(std::remove_if(voices.begin(), voices.end(), [](const Voice& v) { return v.done; }),
                voices.end());
   if (quiet) return;
@@ -777,8 +1060,8 @@ void Synth::State::RenderBlock(float* out, int n) {
   // The buses, one stage at a time over the block, each with its state in locals. A bus
   // the mix does not hear is skipped.
   if (mix.echoLevel <= 0) {
-    std::fill_n(echoIn.begin(), n, 0.0f);
-    std::fill_n(tone.begin(), n, 0.0f);
+    std::fill_n(echoOutL.begin(), n, 0.0f);
+    std::fill_n(echoOutR.begin(), n, 0.0f);
   } else {
     // Echo: repeats alternate sides and lose their top each time round.
     float* left = echoL.data();
@@ -788,13 +1071,14 @@ void Synth::State::RenderBlock(float* out, int n) {
     size_t index = echoIndex;
     float toneState = echoTone;
     for (int i = 0; i < n; ++i) {
+      auto k = static_cast<size_t>(i);
       float dl = left[index];
       float dr = right[index];
       toneState += 0.5f * (dr - toneState);
-      left[index] = echoIn[static_cast<size_t>(i)] + feedback * toneState;
+      left[index] = echoSend[k] + feedback * toneState;
       right[index] = feedback * dl;
-      echoIn[static_cast<size_t>(i)] = dl;  // the input is spent: keep the left output here
-      tone[static_cast<size_t>(i)] = dr;
+      echoOutL[k] = dl;
+      echoOutR[k] = dr;
       if (++index == length) index = 0;
     }
     echoIndex = index;
@@ -814,7 +1098,7 @@ void Synth::State::RenderBlock(float* out, int n) {
       store[c] = combs[c].store;
     }
     for (int i = 0; i < n; ++i) {
-      const float in = 0.25f * reverbIn[static_cast<size_t>(i)];
+      const float in = 0.25f * roomSend[static_cast<size_t>(i)];
       float sum = 0;
       for (size_t c = 0; c < 4; ++c) {
         float y = buffer[c][index[c]];
@@ -854,8 +1138,8 @@ void Synth::State::RenderBlock(float* out, int n) {
   const float knee = 0.8f * ceiling;
   for (int i = 0; i < n; ++i) {
     auto k = static_cast<size_t>(i);
-    float channel[2] = {dryL[k] + echoLevel * echoIn[k] + reverbLevel * side[0][k],
-                        dryR[k] + echoLevel * tone[k] + reverbLevel * side[1][k]};
+    float channel[2] = {dryL[k] + echoLevel * echoOutL[k] + reverbLevel * side[0][k],
+                        dryR[k] + echoLevel * echoOutR[k] + reverbLevel * side[1][k]};
     for (int c = 0; c < 2; ++c) {
       float x = channel[c] * gain;
       float a = std::fabs(x);
