@@ -35,6 +35,10 @@ void Music::SEsound(int ID) {
   if (AudioClipPtr clip = ClipAt(audioClip, ID)) source->PlayAlongside(clip);
 }
 
+void PlaySoundEffect(int id) {
+  if (Music* music = Music::Instance()) music->SEsound(id);
+}
+
 void Music::Pause() {
   if (AudioSource* source = BGM_AudioSource.Get()) source->Pause();
 }

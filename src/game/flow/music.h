@@ -30,4 +30,7 @@ class Music : public ComponentOf<Music, SingletonComponent<Music>> {
   void Start() override;
 };
 
+// Plays effect `id` through the scene's music player; a scene without one stays silent.
+void PlaySoundEffect(int id);
+
 }  // namespace qt

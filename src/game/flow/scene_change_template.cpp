@@ -6,27 +6,20 @@
 #include "game/flow/transition_screen.h"
 
 namespace qt {
-namespace {
-
-void PlaySound(int id) {
-  if (Music* music = Music::Instance()) music->SEsound(id);
-}
-
-}  // namespace
 
 void SceneChangeTemplate::Jump() {
   if (JumpSceneName.empty()) {
     LogDebug("<SceneChangeTemplate:Jump> JumpSceneNameにScene名が指定されていません");
     return;
   }
-  PlaySound(2);
+  PlaySoundEffect(2);
   // The sequence runs here, not on the screen: the load that destroys this scene stops it.
   if (TransitionScreen* screen = TransitionScreen::Instance())
     Object().GetEngine().Steps().Start(*this, screen->LoadSceneWait(JumpSceneName));
 }
 
 void SceneChangeTemplate::Reload() {
-  PlaySound(7);
+  PlaySoundEffect(7);
   Engine& engine = Object().GetEngine();
   int index = engine.ActiveScene().listIndex;
   if (TransitionScreen* screen = TransitionScreen::Instance())
@@ -34,9 +27,8 @@ void SceneChangeTemplate::Reload() {
 }
 
 void SceneChangeTemplate::GoHome() {
-  PlaySound(2);
+  PlaySoundEffect(2);
   if (TransitionScreen* screen = TransitionScreen::Instance())
     Object().GetEngine().Steps().Start(*this, screen->LoadSceneWait("StageSelect"));
 }
-
 }  // namespace qt

@@ -13,14 +13,6 @@
 #include "game/progress/stage_and_mission_clear_manager.h"
 
 namespace qt {
-namespace {
-
-void PlaySound(int id) {
-  if (Music* music = Music::Instance()) music->SEsound(id);
-}
-
-}  // namespace
-
 bool PlayerMove4::IsGoal() {
   if (ismove) return false;
   LogDebug("<PlayerMove4>ゴール判定が呼ばれましたわ");
@@ -38,14 +30,14 @@ bool PlayerMove4::IsGoal() {
   if (GoalSwich && !(GetKeyBlocks() && HaveKeysSide())) {
     LogDebug("<PlayerMove4>:鍵がありませんわよ～><");
     if (Door* d = door.Get()) d->Rock();
-    PlaySound(8);
+    PlaySoundEffect(8);
     GoalHan = false;
     return false;
   }
   if (!IsSettledGoal && ClearUI) {
     IsSettledGoal = true;
     if (Door* d = door.Get()) d->Play();
-    PlaySound(3);
+    PlaySoundEffect(3);
     if (SceneObject* character = CharBuf.Get()) {
       Sequence jump = tween::NewSequence();
       jump.SetLink(&Object());
@@ -103,9 +95,9 @@ void PlayerMove4::GoalReached() {
   GoalAndPlayerCharposition = (at + GoalPosition) / 2;
   if (Character* c = CharBufChar.Get())
     if (Animator* anim = c->anim.Get()) anim->SetBool("hurimuki", true);
-  PlaySound(10);
+  PlaySoundEffect(10);
   if (Door* d = door.Get()) d->Open();
-  PlaySound(4);
+  PlaySoundEffect(4);
   if (SceneObject* clear = ClearUI.Get()) Object().GetEngine().CreateCopy(*clear);
 
   StageAndMissionClearManager* store = SAMC.Get();
@@ -120,5 +112,4 @@ void PlayerMove4::GoalReached() {
   if (par && moves && par->nam >= moves->nam) store->DirectSet_MissionClear(stage);
   store->Save();
 }
-
 }  // namespace qt

@@ -63,7 +63,7 @@ void PlayerMove4::AcceptedRoll(Vec3 direction) {
   auto record = std::make_shared<RollRecord>();
   if (count* moves = Trouble_Count.Get()) ++moves->nam;
   LogDebug("（block）ないです");
-  if (Music* music = Music::Instance()) music->SEsound(0);
+  PlaySoundEffect(0);
   MoveBuffer = Vec3{};
 
   // The pivot starts on the bottom edge of the leading footing cell; a piece that overhangs its

@@ -21,10 +21,6 @@ void SetActive(const ObjectRef& o, bool active) {
   if (SceneObject* object = o.Get()) object->SetActive(active);
 }
 
-void PlaySound(int id) {
-  if (Music* music = Music::Instance()) music->SEsound(id);
-}
-
 }  // namespace
 
 bool ClearUI::MissionCleared() const {
@@ -54,7 +50,7 @@ void ClearUI::Start() {
   SetActive(GoHomeButton, !firstWorldClear);
   SetActive(NextButton, !firstWorldClear);
 
-  PlaySound(7);
+  PlaySoundEffect(7);
   UiRect* panel = rt.Get();
   if (!panel) return;
   ObjectRef self = &Object();
@@ -63,8 +59,7 @@ void ClearUI::Start() {
   slide.OnComplete([this, self] {
     if (Image* frame = PuzzleFrame.Get()) tween::AlphaTo(self, *frame, 1, 0.5f);
     if (Image* picture = PuzzleImage.Get()) tween::AlphaTo(self, *picture, 1, 2.5f);
-    if (MissionCleared()) PlaySound(5);
+    if (MissionCleared()) PlaySoundEffect(5);
   });
 }
-
 }  // namespace qt
