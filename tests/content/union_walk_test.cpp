@@ -2,8 +2,14 @@
 // ghost cubes fade and pulse.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <functional>
+#include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/mesh_renderer.h"
@@ -13,6 +19,7 @@
 namespace qt {
 namespace {
 
+using testing_stage::Layer;
 using testing_stage::StageText;
 using testing_stage::StageWorld;
 
@@ -111,6 +118,106 @@ TEST(UnionWalk, GhostFadesOutThenPulsesEveryFourAndAHalfSeconds) {
   EXPECT_EQ((Color{ghostNow.r, ghostNow.g, ghostNow.b, 1}), ghostBefore) << "only alpha moves";
   EXPECT_EQ(plainLook.CommonMaterial()->GetColor(), plainBefore) << "a plain cube keeps its colour";
   EXPECT_EQ(w.CountLines("よばれた"), 1);
+}
+
+// A ghost cube that has nothing to fade still joins, and its fade is still logged.
+TEST(UnionWalk, GhostWithoutAMaterialJoinsAndLogsItsFade) {
+  StageWorld w;
+  ASSERT_TRUE(w.Load(StageText({{0, "u.\nPg\n"}})));
+  Block& ghost = *w.Board().blocks[1];
+  ASSERT_EQ(w.Board().blocks[2]->GetBlockType(), BlockType::Ghost);
+  ghost.Object().FindOwn<MeshRenderer>()->SetCommonMaterial(nullptr);
+  w.stepper.Step();
+  EXPECT_TRUE(ghost.Unionon);
+  EXPECT_EQ(w.CountLines("よばれた"), 1);
+}
+
+// The join order as the walk has always made it: from the root, forward, back, right, left, up,
+// down; from each cube depth first, left, right, down, up, back, forward. Written recursively
+// here on purpose, as the game's walk once was.
+class ReferenceWalk {
+ public:
+  explicit ReferenceWalk(const puzzle::Stage& stage) {
+    for (const puzzle::StageBlock& b : stage.blocks)
+      if (b.kind == BlockType::Union) loose_.insert(Key({b.cell.x, b.cell.y, b.cell.z}));
+    GridPosition root{stage.root.x, stage.root.y, stage.root.z};
+    order_.push_back(root);
+    for (GridPosition d :
+         {dir::kForward, dir::kBack, dir::kRight, dir::kLeft, dir::kUp, dir::kDown})
+      Visit(root + d);
+  }
+  const std::vector<GridPosition>& Order() const { return order_; }
+
+ private:
+  static std::tuple<int, int, int> Key(GridPosition p) { return {p.x, p.y, p.z}; }
+  void Visit(GridPosition cell) {
+    if (!loose_.erase(Key(cell))) return;
+    order_.push_back(cell);
+    for (GridPosition d :
+         {dir::kLeft, dir::kRight, dir::kDown, dir::kUp, dir::kBack, dir::kForward})
+      Visit(cell + d);
+  }
+  std::set<std::tuple<int, int, int>> loose_;
+  std::vector<GridPosition> order_;
+};
+
+// Boards of 6 x 6 x 3 cells, about half of them union cubes, in tangled clusters: the walk joins
+// what it reaches in the same order as the recursive walk.
+TEST(UnionWalk, JoinOrderOfTangledClustersIsTheDepthFirstOne) {
+  std::mt19937 random(7);
+  for (int board = 0; board < 25; ++board) {
+    SCOPED_TRACE(board);
+    std::vector<Layer> layers;
+    for (int y = -1; y <= 1; ++y) {
+      std::string map;
+      for (int row = 0; row < 6; ++row) {
+        for (int column = 0; column < 6; ++column) {
+          const bool root = y == 0 && row == 2 && column == 3;
+          map += root ? 'P' : random() % 100 < 55 ? (random() % 8 == 0 ? 'g' : 'u') : '.';
+        }
+        map += '\n';
+      }
+      layers.push_back({y, map});
+    }
+    StageWorld w;
+    ASSERT_TRUE(w.Load(StageText(layers)));
+    w.stepper.Step();
+    EXPECT_EQ(w.Cells(), ReferenceWalk(w.stage).Order());
+  }
+}
+
+// Runs `body` on a thread whose stack is far smaller than a walk that takes stack per cube would
+// need for thousands of cubes (the web build's stack is smaller than the desktop's).
+void OnSmallStack(const std::function<void()>& body) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  auto run = [](void* f) -> void* {
+    (*static_cast<const std::function<void()>*>(f))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// The largest cluster a stage may hold: two full layers of union cubes around the root, 8,191
+// cubes that all join in the first frame, in the recursive walk's order.
+TEST(UnionWalk, TheLargestClusterJoinsWithoutDeepStack) {
+  std::string full, withRoot;
+  for (int row = 0; row < 64; ++row) {
+    full += std::string(64, 'u') + "\n";
+    withRoot += (row == 63 ? "P" + std::string(63, 'u') : std::string(64, 'u')) + "\n";
+  }
+  StageWorld w;
+  ASSERT_TRUE(w.Load(StageText({{-1, full}, {0, withRoot}})));
+  ASSERT_EQ(w.stage.blocks.size(), 8191u);
+  OnSmallStack([&] { w.stepper.Step(); });
+  EXPECT_EQ(w.Piece().blocks.size(), 8191u);
+  EXPECT_EQ(w.Cells(), ReferenceWalk(w.stage).Order());
+  EXPECT_EQ(Plays(w), 8191);
 }
 
 }  // namespace

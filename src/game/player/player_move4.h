@@ -98,7 +98,16 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
 
   void UnionBlockCheck();
   void UnionCheckAndSet(GridPosition vector);
+  void JoinUnionCube(Block& cube, GridPosition cell);
   void StartGhostFade(GridPosition cell);
+
+  // The union walk's path: each cube on it and the next of its neighbours to try. Kept between
+  // walks so that a walk after every settle allocates nothing once the piece has grown.
+  struct UnionWalkStep {
+    GridPosition cell;
+    int next = 0;
+  };
+  std::vector<UnionWalkStep> unionWalk_;
 };
 
 }  // namespace qt

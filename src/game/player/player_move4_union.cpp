@@ -1,8 +1,10 @@
 // The union walk: loose union cubes touching the piece face to face join it for good.
+#include <iterator>
+
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/particles.h"
 #include "engine/mesh_renderer.h"
+#include "engine/particles.h"
 #include "engine/tween.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
@@ -17,23 +19,47 @@ void PlayerMove4::UnionBlockCheck() {
     UnionCheckAndSet(p + d);
 }
 
+// Depth first from `vector`, each cube's neighbours in the order left, right, down, up, back,
+// forward: the order in which cubes join, and so the order of the piece's list. The path is an
+// explicit stack rather than a call per cube, since a large cluster would overflow the call
+// stack; each step remembers which neighbour it tries next, so the walk visits exactly as the
+// recursive one did.
 void PlayerMove4::UnionCheckAndSet(GridPosition vector) {
-  Block* cube = blockObserver->GetBlock(vector, BlockType::Union);
-  if (!cube || cube->FCheck) return;
-  if (!cube->Unionon) {
-    cube->GetTransform().SetParent(&GetTransform(), true);
-    cube->FallCancel = true;
-    cube->Unionon = true;
-    if (blockObserver->BlockTypeCheck(vector, BlockType::Ghost)) StartGhostFade(vector);
-    if (ParticleEmitter* p = particle.Get()) p->Play();
-    playerBlockList->AddBlock(*cube);
+  static constexpr GridPosition kNeighbours[] = {dir::kLeft, dir::kRight, dir::kDown,
+                                                 dir::kUp,   dir::kBack,  dir::kForward};
+  auto enter = [this](GridPosition cell) {
+    Block* cube = blockObserver->GetBlock(cell, BlockType::Union);
+    if (!cube || cube->FCheck) return false;
+    if (!cube->Unionon) JoinUnionCube(*cube, cell);
+    cube->FCheck = true;
+    unionWalk_.push_back({cell, 0});
+    return true;
+  };
+  unionWalk_.clear();
+  enter(vector);
+  while (!unionWalk_.empty()) {
+    UnionWalkStep& step = unionWalk_.back();
+    if (step.next == static_cast<int>(std::size(kNeighbours))) {
+      unionWalk_.pop_back();
+      continue;
+    }
+    GridPosition next = step.cell + kNeighbours[step.next++];
+    enter(next);  // may grow the path, so `step` is not used past here
   }
-  cube->FCheck = true;
-  for (GridPosition d : {dir::kLeft, dir::kRight, dir::kDown, dir::kUp, dir::kBack, dir::kForward})
-    UnionCheckAndSet(vector + d);
+}
+
+void PlayerMove4::JoinUnionCube(Block& cube, GridPosition cell) {
+  cube.GetTransform().SetParent(&GetTransform(), true);
+  cube.FallCancel = true;
+  cube.Unionon = true;
+  if (blockObserver->BlockTypeCheck(cell, BlockType::Ghost)) StartGhostFade(cell);
+  if (ParticleEmitter* p = particle.Get()) p->Play();
+  playerBlockList->AddBlock(cube);
 }
 
 void PlayerMove4::StartGhostFade(GridPosition cell) {
+  // The line says the fade was asked for, whether or not the cube has anything to fade.
+  LogDebug("よばれた");
   SceneObject* cube = blockObserver->BlockObject(cell, BlockType::Union);
   MeshRenderer* renderer = cube ? cube->FindOwn<MeshRenderer>() : nullptr;
   if (!renderer || !renderer->OwnMaterial()) return;
@@ -41,7 +67,6 @@ void PlayerMove4::StartGhostFade(GridPosition cell) {
   MaterialPtr material = renderer->OwnMaterial();
   Sequence fade = tween::NewSequence();
   fade.Append(tween::AlphaTo(owner, *material, 0, 1));
-  LogDebug("よばれた");
   fade.OnComplete([owner, material] {
     // A faint pulse from then on: hold, rise to 0.3, fall back, every 4.5 seconds.
     Sequence pulse = tween::NewSequence();
