@@ -1,6 +1,7 @@
 // The goal door: its key parts, the opening timeline and the real-time punch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -107,6 +108,32 @@ TEST(Door, WithoutAHingeOpenDoesNothing) {
   EXPECT_EQ(w.engine.Tweens().Running(), running);
   w.stepper.Step(64);
   EXPECT_EQ(plate.GetTransform().Position(), plateAt);
+}
+
+// A shake is a punch that ends where it began. One that starts while the last one still has the
+// door aside must still end where the door rests, however often it comes.
+TEST(Door, ShakesCloseTogetherEndWhereTheDoorRests) {
+  GameWorld w;
+  Door& door = OpenStage(w, true).GoalDoor();
+  const Vec3 rest = door.GetTransform().LocalPosition();
+  for (float gap : {0.3f, 0.05f, 0.79f}) {
+    SCOPED_TRACE(gap);
+    for (int pair = 0; pair < 3; ++pair) {
+      door.Rock();
+      float aside = 0;
+      for (int frame = 0; frame * kFrame < gap; ++frame) {
+        w.stepper.Step();
+        aside = std::max(aside, std::abs(door.GetTransform().LocalPosition().x - rest.x));
+      }
+      EXPECT_GT(aside, 0.01f) << "the first shake moved the door";
+      door.Rock();
+      w.stepper.StepSeconds(1);
+      EXPECT_EQ(door.GetTransform().LocalPosition(), rest) << "after pair " << pair;
+    }
+  }
+  door.Rock();  // alone, it comes back too
+  w.stepper.StepSeconds(1);
+  EXPECT_EQ(door.GetTransform().LocalPosition(), rest);
 }
 
 }  // namespace

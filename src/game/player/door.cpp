@@ -47,8 +47,18 @@ void Door::Open() {
 }
 
 void Door::Rock() {
+  // A punch ends where it began; one begun while another still has the door aside would end
+  // aside. A shake that is still running is stopped and the door put back first.
+  Transform& t = GetTransform();
+  if (shake_.IsActive()) {
+    shake_.Kill();
+    t.SetLocalPosition(rest_);
+  } else {
+    rest_ = t.LocalPosition();
+  }
   Sequence shake = tween::NewSequence();
-  shake.Append(tween::PunchPosition(GetTransform(), {0.1f, 0, 0}, 0.8f, 10, 1));
+  shake.Append(tween::PunchPosition(t, {0.1f, 0, 0}, 0.8f, 10, 1));
+  shake_ = shake;
 }
 
 void Door::Play() {

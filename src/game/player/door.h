@@ -3,7 +3,9 @@
 #pragma once
 
 #include "engine/handle.h"
+#include "engine/math.h"
 #include "engine/object.h"
+#include "engine/tween.h"
 
 namespace qt {
 
@@ -25,6 +27,9 @@ class Door : public ComponentOf<Door> {
 
  private:
   bool NeedsKey() const;
+
+  Tween shake_;
+  Vec3 rest_;  // where the door stands when no shake is moving it
 };
 
 }  // namespace qt
