@@ -147,4 +147,45 @@ std::vector<SourcePos> SourceText::StringPositions(SourcePos start, size_t decod
   return positions;
 }
 
+std::string Printable(std::string_view text) {
+  const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    unsigned code = byte;
+    size_t width = 1;
+    // U+0080 to U+009F are two bytes, C2 80 to C2 9F.
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        code = next;
+        width = 2;
+      }
+    }
+    if (code == '\n') {
+      out += "\\n";
+    } else if (code == '\t') {
+      out += "\\t";
+    } else if (code == '\r') {
+      out += "\\r";
+    } else if (code < 0x20 || code == 0x7F || width == 2) {
+      out += "\\u00";
+      out += hex[code >> 4];
+      out += hex[code & 0xF];
+    } else {
+      out += text[i];
+    }
+    i += width - 1;
+  }
+  return out;
+}
+
+SourcePos PositionOf(std::string_view text, size_t offset) {
+  Cursor cursor(text, 0, SourcePos{});
+  if (text.starts_with("\xEF\xBB\xBF") && offset >= 3) cursor = Cursor(text, 3, SourcePos{});
+  while (cursor.Offset() < offset && !cursor.AtEnd()) cursor.Advance();
+  return cursor.Pos();
+}
+
 }  // namespace qt::puzzle

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,5 +32,12 @@ class SourceText {
   std::string_view text_;
   std::vector<size_t> lineStarts_;
 };
+
+// `text` as a one-line message shows it: control characters (a line break, ESC, BEL, and the
+// C1 range) as escapes, "\n", "\t", "\r" or "\u001B"; everything else as it is.
+std::string Printable(std::string_view text);
+
+// Where the byte at `offset` stands in `text` (which holds at least `offset` bytes).
+SourcePos PositionOf(std::string_view text, size_t offset);
 
 }  // namespace qt::puzzle

@@ -9,6 +9,7 @@
 #include <toml++/toml.h>
 
 #include "puzzle/source_text.h"
+#include "puzzle/text_screen.h"
 
 namespace qt::puzzle {
 namespace {
@@ -21,11 +22,14 @@ constexpr int64_t kMaxPar = 999;
 constexpr double kMinMoveSpeed = 0.05;
 constexpr double kMaxMoveSpeed = 5.0;
 
+// Every message names a line and a column; the reader gives 0 where it knows neither.
 SourcePos PosOf(const toml::source_region& region) {
-  return {static_cast<int>(region.begin.line), static_cast<int>(region.begin.column)};
+  return {std::max(1, static_cast<int>(region.begin.line)),
+          std::max(1, static_cast<int>(region.begin.column))};
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Text from the file, quoted, with what would not print escaped.
+std::string Quoted(std::string_view s) { return "'" + Printable(s) + "'"; }
 
 // The character at `i` as a message shows it: itself when it prints, else its code.
 std::string DescribeChar(std::string_view s, size_t i) {
@@ -33,7 +37,7 @@ std::string DescribeChar(std::string_view s, size_t i) {
   if (byte >= 0x80) {
     size_t end = i + 1;
     while (end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
-    return Quoted(s.substr(i, end - i));
+    return Quoted(s.substr(i, end - i));  // escaped if it is a control character
   }
   if (byte < 0x20 || byte == 0x7F) {
     const char* hex = "0123456789ABCDEF";
@@ -61,11 +65,16 @@ class StageParser {
   }
 
   StageResult Run() {
-    if (text_.size() > kMaxStageFileBytes) return FailFile("file is larger than 1 MiB");
+    if (text_.size() > kMaxStageFileBytes) {
+      return Fail(PositionOf(text_, kMaxStageFileBytes), "file is larger than 1 MiB");
+    }
+    if (std::optional<TextFault> fault = ScreenStageText(text_)) {
+      return Fail(fault->pos, fault->what);
+    }
     toml::parse_result parsed = toml::parse(text_, std::string_view(stage_.path));
     if (!parsed) {
       const toml::parse_error& e = parsed.error();
-      return Fail(PosOf(e.source()), std::string(e.description()));
+      return Fail(PosOf(e.source()), Printable(e.description()));
     }
     const toml::table& root = parsed.table();
 
@@ -93,11 +102,12 @@ class StageParser {
       }
       if (!ok) return Result();
     }
-    if (!hasPar) return FailFile("missing 'par' (the par move count)", 1);
-    if (!hasLayers) return FailFile("no [[layer]] tables", 1);
+    // Rules about the whole file are reported at its start.
+    if (!hasPar) return Fail({}, "missing 'par' (the par move count)");
+    if (!hasLayers) return Fail({}, "no [[layer]] tables");
     if (!foundRoot_) {
       if (layerZeroMap_) return Fail(*layerZeroMap_, "no 'P' in layer 0 (the piece's root cube)");
-      return FailFile("no layer with y = 0 holding 'P' (the piece's root cube)", 1);
+      return Fail({}, "no layer with y = 0 holding 'P' (the piece's root cube)");
     }
     return Result();
   }
@@ -111,21 +121,11 @@ class StageParser {
   // --- messages -------------------------------------------------------------------------------
 
   void SetError(SourcePos pos, std::string_view what) {
-    error_ = stage_.path + ":" + std::to_string(pos.line) + ":";
-    if (pos.column > 0) error_ += std::to_string(pos.column) + ":";
-    error_ += " ";
+    error_ = stage_.path + ":" + std::to_string(pos.line) + ":" + std::to_string(pos.column) + ": ";
     error_ += what;
   }
   StageResult Fail(SourcePos pos, std::string_view what) {
     SetError(pos, what);
-    return Result();
-  }
-  // For rules about the whole file, which have no place in it but perhaps a line.
-  StageResult FailFile(std::string_view what, int line = 0) {
-    error_ = stage_.path + ":";
-    if (line > 0) error_ += std::to_string(line) + ":";
-    error_ += " ";
-    error_ += what;
     return Result();
   }
   bool Reject(SourcePos pos, std::string_view what) {
@@ -338,6 +338,10 @@ class StageParser {
             break;
           default:
             return Reject(pos, "unknown map character " + DescribeChar(text, column));
+        }
+        if (stage_.blocks.size() > kMaxStageBlocks) {
+          return Reject(pos, "more than " + std::to_string(kMaxStageBlocks) +
+                                 " blocks (a 'g' or a 'k' is two)");
         }
       }
       stage_.mapColumns = std::max(stage_.mapColumns, static_cast<int>(used));

@@ -53,6 +53,9 @@ struct StageResult {
 };
 
 inline constexpr size_t kMaxStageFileBytes = 1024 * 1024;
+// Blocks on one board: two full 64 x 64 layers. Far more than a stage needs; what the game still
+// plays at its frame rate (every block is a scene object, and a roll checks them all).
+inline constexpr size_t kMaxStageBlocks = 8192;
 
 // `path` only names the file in messages and in the stage.
 StageResult ParseStage(std::string_view text, std::string_view path);

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qt::puzzle {
@@ -196,14 +197,14 @@ TEST(StageFile, RejectedFilesNameTheRuleAndPlace) {
       {"bad_toml_syntax.stage",
        "2:6: Error while parsing key-value pair: expected value, saw '\\n'"},
       {"bad_unknown_key.stage", "2:1: unknown top-level key 'pars'"},
-      {"bad_missing_par.stage", "1: missing 'par' (the par move count)"},
+      {"bad_missing_par.stage", "1:1: missing 'par' (the par move count)"},
       {"bad_par_range.stage", "2:7: par must be an integer from 0 to 999"},
       {"bad_needs_key_type.stage", "3:13: needs_key must be true or false"},
       {"bad_move_speed_range.stage", "3:14: move_speed must be a number of seconds from 0.05 to 5"},
       {"bad_tutorial_type.stage", "3:12: tutorial must be a string"},
       {"bad_solution_letter.stage",
        "3:15: solution holds 'x'; only the swipe letters F, B, L and R"},
-      {"bad_no_layers.stage", "1: no [[layer]] tables"},
+      {"bad_no_layers.stage", "1:1: no [[layer]] tables"},
       {"bad_layer_table.stage", "3:1: layer must be an array of tables ([[layer]])"},
       {"bad_layer_key.stage",
        "5:1: unknown key 'z' in [[layer]]; a layer holds only 'y' and 'map'"},
@@ -239,7 +240,101 @@ TEST(StageFile, FilesThatCannotBeLoaded) {
   large += "\n";
   StageResult tooLarge = ParseStage(large, "big.stage");
   EXPECT_FALSE(tooLarge.stage);
-  EXPECT_EQ(tooLarge.error, "big.stage: file is larger than 1 MiB");
+  // Where the first byte past the limit stands: on the line after the 4 lines of the stage and
+  // the newlines that fill the file up to the limit.
+  const size_t header = std::string_view("par = 1\n[[layer]]\ny = 0\nmap = \"P\"\n").size();
+  const std::string line = std::to_string(4 + (kMaxStageFileBytes - header) + 1);
+  EXPECT_EQ(tooLarge.error, "big.stage:" + line + ":1: file is larger than 1 MiB");
+}
+
+std::string Repeat(std::string_view s, size_t times) {
+  std::string out;
+  out.reserve(s.size() * times);
+  for (size_t i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+// Inputs that crashed, hung or tripped the TOML reader, and text that it cannot take: each is
+// rejected before the reader sees it, with a place in the file, in one printable line.
+TEST(StageFile, TextTheReaderCannotTakeIsRejectedFirst) {
+  const std::string layer = "[[layer]]\ny = 0\nmap = \"P\"\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;  // after "t.stage:"
+  };
+  const Case cases[] = {
+      {"a key dotted 240,000 times", "a" + Repeat(".a", 240000) + " = 1\n",
+       "1:1: key of more than 8 dotted parts"},
+      {"a header dotted 200,000 times", "[a" + Repeat(".a", 200000) + "]\n",
+       "1:2: key of more than 8 dotted parts"},
+      {"nine parts, quoted and spaced", "par = 1\n[ a . \"b\" . 'c'.d.e.f.g.h.i ]\n",
+       "2:3: key of more than 8 dotted parts"},
+      {"a dotted key in an inline table", "par = 1\nx = {a.b.c.d.e.f.g.h.i = 1}\n",
+       "2:6: key of more than 8 dotted parts"},
+      {"arrays nested 100,000 deep", "x = " + Repeat("[", 100000) + Repeat("]", 100000),
+       "1:13: values nested more than 8 deep (arrays and inline tables)"},
+      {"inline tables nested 9 deep", "x = " + Repeat("{a = ", 9) + "1" + Repeat("}", 9),
+       "1:45: values nested more than 8 deep (arrays and inline tables)"},
+      {"a header cut by its line's end", "[\n", "1:2: table header without a key after its '['"},
+      {"an array-of-tables header cut short", "[[ # x\n",
+       "1:4: table header without a key after its '['"},
+      {"a non-ASCII bare key", "\xC3\xA9 = 1\n",
+       "1:1: character '\xC3\xA9' outside a string or comment"},
+      {"a non-ASCII key part after a dot", "par = 1\na.\xC3\xA9 = 1\n",
+       "2:3: character '\xC3\xA9' outside a string or comment"},
+      {"a non-ASCII value", "par = \xE2\x91\xA0\n",
+       "1:7: character '\xE2\x91\xA0' outside a string or comment"},
+      {"a lone continuation byte", "par = 1 # \x80\n", "1:11: byte 0x80 is not UTF-8 text"},
+      {"an overlong slash", "tutorial = \"\xC0\xAF\"\n", "1:13: byte 0xC0 is not UTF-8 text"},
+      {"a surrogate", "tutorial = \"\xED\xA0\x80\"\n", "1:13: byte 0xED is not UTF-8 text"},
+      {"a sequence cut by the end", "par = 1\n#\xE2\x91", "2:2: byte 0xE2 is not UTF-8 text"},
+      {"a newline in the reader's message", "par = in\n",
+       R"(1:9: Error while parsing floating-point: expected 'inf', saw 'in\n')"},
+      {"ESC and BEL in a quoted key", "par = 1\n\"a\\u001B\\u0007\" = 2\n" + layer,
+       R"(2:1: unknown top-level key 'a\u001B\u0007')"},
+      {"a C1 control in a quoted key", "par = 1\n\"\xC2\x85\" = 2\n" + layer,
+       R"(2:1: unknown top-level key '\u0085')"},
+      {"a C1 control in a map", "par = 1\n[[layer]]\ny = 0\nmap = \"P\xC2\x9B\"\n",
+       R"(4:9: unknown map character '\u009B')"},
+      {"no layer with y = 0", "par = 1\n[[layer]]\ny = 1\nmap = \"#\"\n",
+       "1:1: no layer with y = 0 holding 'P' (the piece's root cube)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StageResult result = ParseStage(c.text, "t.stage");
+    EXPECT_FALSE(result.stage);
+    EXPECT_EQ(result.error, std::string("t.stage:") + c.message);
+  }
+}
+
+// Strings and comments may hold any character, and brackets or dots in them count for nothing;
+// a byte order mark is not a column.
+TEST(StageFile, NonAsciiInStringsAndCommentsIsText) {
+  StageResult result = ParseStage(
+      "\xEF\xBB\xBF# \xC3\xA9tage \xE2\x91\xA0\npar = 1\n"
+      "tutorial = \"caf\xC3\xA9 [a.b.c.d.e.f.g.h.i] \\\" [[[[[[[[[\"\n"
+      "[[layer]] # [[[[[[[[[\ny = 0\nmap = '''\nP\n'''\n",
+      "t.stage");
+  ASSERT_TRUE(result) << result.error;
+  EXPECT_EQ(result.stage->tutorial, "caf\xC3\xA9 [a.b.c.d.e.f.g.h.i] \" [[[[[[[[[");
+  StageResult late = ParseStage("\xEF\xBB\xBF\xC3\xA9 = 1\n", "t.stage");
+  EXPECT_EQ(late.error, "t.stage:1:1: character '\xC3\xA9' outside a string or comment");
+}
+
+// What the game can hold: two full 64 x 64 layers of blocks; the block past them is rejected
+// where it stands.
+TEST(StageFile, BlockCountIsBounded) {
+  auto stage = [](const std::string& lastRow) {
+    const std::string row = Repeat("u", 64) + "\n";
+    return "par = 1\n[[layer]]\ny = -1\nmap = \"\"\"\n" + Repeat(row, 64) +
+           "\"\"\"\n[[layer]]\ny = 0\nmap = \"\"\"\n" + Repeat(row, 63) + lastRow + "\n\"\"\"\n";
+  };
+  StageResult most = ParseStage(stage("P" + Repeat("u", 62) + "g"), "t.stage");
+  ASSERT_TRUE(most) << most.error;
+  EXPECT_EQ(most.stage->blocks.size(), kMaxStageBlocks);
+  StageResult over = ParseStage(stage("P" + Repeat("u", 61) + "gg"), "t.stage");
+  EXPECT_EQ(over.error, "t.stage:136:64: more than 8192 blocks (a 'g' or a 'k' is two)");
 }
 
 }  // namespace
