@@ -131,8 +131,11 @@ std::shared_ptr<GameContent> LoadGameContent(Engine& engine, const std::string& 
                                              int stageCount) {
   auto content = std::make_shared<GameContent>();
   content->assets = MakeGameAssets(engine);
-  for (int n = 1; n <= stageCount; ++n)
+  // A rejected file costs only its own stage, which shows why when it is entered.
+  for (int n = 1; n <= stageCount; ++n) {
     content->stages.push_back(puzzle::LoadStageFile(stagesDir + "/" + TwoDigits(n) + ".stage"));
+    if (!content->stages.back()) LogError("Stage file rejected: " + content->stages.back().error);
+  }
   return content;
 }
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "content/scenes.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "engine/frame_stepper.h"
+#include "engine/log.h"
 #include "game/flow/music.h"
 #include "game/flow/transition_screen.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
@@ -31,6 +37,47 @@ TEST(OpenStageDirectly, EntersTheStageWithItsWorldsMusic) {
     EXPECT_EQ(bgm.Clip(), music->bgmLoopAudioClip[static_cast<size_t>((stage - 1) / 10 + 1)]);
     EXPECT_TRUE(bgm.IsPlaying());
   }
+}
+
+// The game reads every stage at start: a file the parser rejects, even one that used to crash
+// the TOML reader, costs one error line and its own stage, and the others play.
+TEST(OpenStageDirectly, ARejectedStageFileLeavesTheOthersPlayable) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "qt_rejected_stage";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const fs::directory_entry& e : fs::directory_iterator(QT_STAGES_DIR))
+    if (e.path().extension() == ".stage") fs::copy_file(e.path(), dir / e.path().filename());
+  {
+    std::ofstream deep(dir / "02.stage", std::ios::binary | std::ios::trunc);
+    deep << "a";
+    for (int i = 0; i < 240000; ++i) deep << ".a";
+    deep << " = 1\n";
+  }
+  const std::string rejected =
+      (dir / "02.stage").string() + ":1:1: key of more than 8 dotted parts";
+
+  for (int stage : {2, 3}) {
+    SCOPED_TRACE(stage);
+    StageAndMissionClearManager::ResetClassData();
+    Music::ResetForTests();
+    TransitionScreen::ResetForTests();
+    LogCapture log;
+    Engine engine;
+    std::shared_ptr<GameContent> content = LoadGameContent(engine, dir.string());
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{"Stage file rejected: " + rejected});
+    ASSERT_EQ(content->stages.size(), static_cast<size_t>(kStageCount));
+    EXPECT_EQ(std::count_if(content->stages.begin(), content->stages.end(),
+                            [](const puzzle::StageResult& r) { return !r; }),
+              1);
+    RegisterGameScenes(engine, content);
+    OpenStageDirectly(engine, stage);
+    FrameStepper(engine).StepSeconds(1.5f);
+    EXPECT_EQ(engine.ActiveScene().name, "Stage" + std::to_string(stage));
+    EXPECT_EQ(engine.Find("Player 1") != nullptr, stage == 3) << "only a parsed stage has a piece";
+    EXPECT_EQ(engine.Find("Error") != nullptr, stage == 2) << "the rejected one says why";
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
