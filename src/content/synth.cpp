@@ -267,16 +267,13 @@ class StringLines {
 };
 
 // Each family's own state. Phases are 32-bit turns, steps their advance per frame.
-struct FmState {
-  uint32_t carrierPhase = 0, modulatorPhase = 0;
-  uint32_t carrierStep = 0, modulatorStep = 0;
-  float indexFloor = 0, indexAbove = 0, indexFade = 1;  // radians; the part above the floor fades
-};
-
-struct PartialsState {
-  uint32_t phase = 0, upperPhase = 0;
-  uint32_t step = 0, upperStep = 0;
-  float upperLevel = 0, upperFade = 1;
+// Two sines, the second at a ratio to the note, and an amount that fades: for FM the index by
+// which the second bends the first's phase (the part above its floor fades), for two partials
+// the upper one's level.
+struct TwoSinesState {
+  uint32_t phase = 0, secondPhase = 0;
+  uint32_t step = 0, secondStep = 0;
+  float amountFloor = 0, amountAbove = 0, amountFade = 1;
 };
 
 struct FluteState {
@@ -343,8 +340,8 @@ struct GlideState {
 };
 
 using FamilyState =
-    std::variant<FmState, PartialsState, FluteState, SawPairState, SquareState, StringState,
-                 PitchDropState, SnareState, ClapState, HissState, NoiseSweepState, GlideState>;
+    std::variant<TwoSinesState, FluteState, SawPairState, SquareState, StringState, PitchDropState,
+                 SnareState, ClapState, HissState, NoiseSweepState, GlideState>;
 
 // Where a voice's loudness stands; see FillLoudness.
 struct Loudness {
@@ -410,29 +407,29 @@ uint32_t VibratoStep(float frequency, int64_t age) {
   return PhaseStep(frequency * (1 + depth * std::sin(kTwoPi * 5.2f * seconds)));
 }
 
-// --- frequency modulation ------------------------------------------------------------------
+// --- two sines: frequency modulation and two partials ----------------------------------------
 
-void StartFm(Voice& v, const NoteStart& s) {
-  FmState& fm = v.state.emplace<FmState>();
+void StartTwoSines(Voice& v, const NoteStart& s) {
+  TwoSinesState& two = v.state.emplace<TwoSinesState>();
   const float f = s.note.frequency;
-  fm.carrierStep = PhaseStep(f);
-  fm.modulatorStep = PhaseStep(f * s.timbre.ratio);
-  fm.indexFloor = s.timbre.floor;
-  fm.indexAbove = s.timbre.amount * (s.timbre.byVelocity ? s.brightness : 1.0f) *
-                      (s.timbre.softerHigh ? s.highScale : 1.0f) -
-                  fm.indexFloor;
-  fm.indexFade = DecayFactor(s.timbre.fade);
+  two.step = PhaseStep(f);
+  two.secondStep = PhaseStep(f * s.timbre.ratio);
+  two.amountFloor = s.timbre.floor;
+  two.amountAbove = s.timbre.amount * (s.timbre.byVelocity ? s.brightness : 1.0f) *
+                        (s.timbre.softerHigh ? s.highScale : 1.0f) -
+                    two.amountFloor;
+  two.amountFade = DecayFactor(s.timbre.fade);
 }
 
 // Hot loops here work on local copies: written through the voice, every value would be
 // stored and reloaded each sample, since the output buffer might alias it.
 void RenderFm(Voice& v, const VoiceBlock& b) {
-  FmState& fm = StateOf<FmState>(v);
+  TwoSinesState& fm = StateOf<TwoSinesState>(v);
   const SineTable& sine = Sine();
-  uint32_t carrier = fm.carrierPhase, modulator = fm.modulatorPhase;
-  const uint32_t carrierStep = fm.carrierStep, modulatorStep = fm.modulatorStep;
-  const float floor = fm.indexFloor, mul = fm.indexFade;
-  float above = fm.indexAbove;
+  uint32_t carrier = fm.phase, modulator = fm.secondPhase;
+  const uint32_t carrierStep = fm.step, modulatorStep = fm.secondStep;
+  const float floor = fm.amountFloor, mul = fm.amountFade;
+  float above = fm.amountAbove;
   for (int i = 0; i < b.n; ++i) {
     // The modulator bends the carrier's phase by this many radians.
     float m = sine.Coarse(modulator) * (floor + above);
@@ -441,36 +438,18 @@ void RenderFm(Voice& v, const VoiceBlock& b) {
     modulator += modulatorStep;
     above *= mul;
   }
-  fm.carrierPhase = carrier;
-  fm.modulatorPhase = modulator;
-  fm.indexAbove = above;
-}
-
-void SkipFm(Voice& v, int n) {
-  FmState& fm = StateOf<FmState>(v);
-  fm.indexAbove *= std::pow(fm.indexFade, static_cast<float>(n));
-  fm.carrierPhase += fm.carrierStep * static_cast<uint32_t>(n);
-  fm.modulatorPhase += fm.modulatorStep * static_cast<uint32_t>(n);
-}
-
-// --- two partials --------------------------------------------------------------------------
-
-void StartPartials(Voice& v, const NoteStart& s) {
-  PartialsState& p = v.state.emplace<PartialsState>();
-  const float f = s.note.frequency;
-  p.step = PhaseStep(f);
-  p.upperStep = PhaseStep(f * s.timbre.ratio);
-  p.upperLevel = s.timbre.amount * (s.timbre.byVelocity ? s.brightness : 1.0f);
-  p.upperFade = DecayFactor(s.timbre.fade);
+  fm.phase = carrier;
+  fm.secondPhase = modulator;
+  fm.amountAbove = above;
 }
 
 void RenderPartials(Voice& v, const VoiceBlock& b) {
-  PartialsState& p = StateOf<PartialsState>(v);
+  TwoSinesState& p = StateOf<TwoSinesState>(v);
   const SineTable& sine = Sine();
-  uint32_t phase = p.phase, upperPhase = p.upperPhase;
-  const uint32_t step = p.step, upperStep = p.upperStep;
-  const float mul = p.upperFade;
-  float upper = p.upperLevel;
+  uint32_t phase = p.phase, upperPhase = p.secondPhase;
+  const uint32_t step = p.step, upperStep = p.secondStep;
+  const float mul = p.amountFade;
+  float upper = p.amountAbove;
   for (int i = 0; i < b.n; ++i) {
     b.out[i] = b.loudness[i] * (sine(phase) + upper * sine(upperPhase));
     phase += step;
@@ -478,15 +457,15 @@ void RenderPartials(Voice& v, const VoiceBlock& b) {
     upper *= mul;
   }
   p.phase = phase;
-  p.upperPhase = upperPhase;
-  p.upperLevel = upper;
+  p.secondPhase = upperPhase;
+  p.amountAbove = upper;
 }
 
-void SkipPartials(Voice& v, int n) {
-  PartialsState& p = StateOf<PartialsState>(v);
-  p.upperLevel *= std::pow(p.upperFade, static_cast<float>(n));
-  p.phase += p.step * static_cast<uint32_t>(n);
-  p.upperPhase += p.upperStep * static_cast<uint32_t>(n);
+void SkipTwoSines(Voice& v, int n) {
+  TwoSinesState& two = StateOf<TwoSinesState>(v);
+  two.amountAbove *= std::pow(two.amountFade, static_cast<float>(n));
+  two.phase += two.step * static_cast<uint32_t>(n);
+  two.secondPhase += two.secondStep * static_cast<uint32_t>(n);
 }
 
 // --- flute -----------------------------------------------------------------------------------
@@ -798,8 +777,8 @@ void RenderGlide(Voice& v, const VoiceBlock& b) {
 
 // In the order of `Family`.
 constexpr FamilyRow kFamilies[] = {
-    {StartFm, RenderFm, SkipFm},
-    {StartPartials, RenderPartials, SkipPartials},
+    {StartTwoSines, RenderFm, SkipTwoSines},
+    {StartTwoSines, RenderPartials, SkipTwoSines},
     {StartFlute, RenderFlute, SkipFlute},
     {StartSawPair, RenderSawPair, SkipSawPair},
     {StartSquare, RenderSquare, SkipSquare},
@@ -813,7 +792,6 @@ constexpr FamilyRow kFamilies[] = {
 };
 static_assert(std::size(kFamilies) == static_cast<size_t>(Family::kGlide) + 1,
               "one row per family");
-static_assert(std::variant_size_v<FamilyState> == std::size(kFamilies), "one state per family");
 
 const FamilyRow& FamilyOf(const Voice& v) { return kFamilies[static_cast<size_t>(v.family)]; }
 
