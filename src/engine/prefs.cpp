@@ -2,6 +2,11 @@
 
 namespace qt {
 
+void PrefStore::Changed(std::string_view key) {
+  if (changed_.find(key) == changed_.end()) changed_.emplace(key);
+  dirty_ = true;
+}
+
 void PrefStore::WriteInt(std::string_view key, int32_t value) {
   auto it = values_.find(key);
   if (it != values_.end()) {
@@ -10,7 +15,7 @@ void PrefStore::WriteInt(std::string_view key, int32_t value) {
   } else {
     values_.emplace(std::string(key), value);
   }
-  dirty_ = true;
+  Changed(key);
 }
 
 int32_t PrefStore::ReadInt(std::string_view key, int32_t fallback) const {
@@ -28,7 +33,7 @@ void PrefStore::WriteString(std::string_view key, std::string_view value) {
   } else {
     values_.emplace(std::string(key), std::string(value));
   }
-  dirty_ = true;
+  Changed(key);
 }
 
 std::string PrefStore::ReadString(std::string_view key, std::string_view fallback) const {
@@ -44,13 +49,36 @@ void PrefStore::Erase(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return;
   values_.erase(it);
-  dirty_ = true;
+  Changed(key);
 }
 
 void PrefStore::EraseAll() {
   if (values_.empty()) return;
   values_.clear();
+  changed_.clear();
+  clearedAll_ = true;
   dirty_ = true;
+}
+
+PrefStore::EntryMap PrefStore::MergedWith(const EntryMap& stored) const {
+  EntryMap merged = clearedAll_ ? EntryMap{} : stored;
+  for (const std::string& key : changed_) {
+    auto ours = values_.find(key);
+    if (ours == values_.end()) {
+      merged.erase(key);
+    } else {
+      merged.insert_or_assign(key, ours->second);
+    }
+  }
+  // After DeleteAll nothing stored survives, so there is nothing to combine with.
+  if (!clearedAll_ && policy_) policy_(stored, merged);
+  return merged;
+}
+
+void PrefStore::Written(EntryMap written) {
+  values_ = std::move(written);
+  changed_.clear();
+  clearedAll_ = false;
 }
 
 }  // namespace qt

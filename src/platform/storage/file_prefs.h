@@ -1,10 +1,15 @@
 // Preference storage kept in one text file, for the desktop build.
 //
 // The file is <directory>/prefs, by default under $XDG_DATA_HOME/quarterturn (else
-// ~/.local/share/quarterturn). It is read once at construction and replaced as a whole by
-// Persist(), which the engine reaches through EndFrame() at the end of any frame that changed
-// the store: a temporary file beside it is written, flushed and fsynced, then renamed over the
-// real one, so a crash leaves either the old file or the new one, never a mix.
+// ~/.local/share/quarterturn). It is read at construction and replaced as a whole by Persist(),
+// which the engine reaches through EndFrame() at the end of any frame that changed the store.
+//
+// Writing. Another copy of the program may share the file, so a write holds an advisory lock
+// (<directory>/prefs.lock), reads the file again and merges (PrefStore::MergedWith: keys this
+// store did not change stay as stored, the merge policy combines the rest). The result goes to
+// a temporary file of a name no other write uses, is flushed and fsynced, then renamed over the
+// real one: a crash or a kill leaves the old file or the new one, never a mix, and two writers
+// never write into the same temporary file.
 //
 // Format (UTF-8 or any bytes; one entry per line, fields separated by a tab):
 //   quarterturn-prefs 1
@@ -15,12 +20,19 @@
 // control bytes as \xHH, so every byte sequence round-trips. The "end" line marks a complete
 // file.
 //
-// A missing file is an empty store. A file that cannot be read or parsed is reported with one
-// error-log line and moved aside, never overwritten unread: to <file>.corrupt, or the first
-// free of <file>.corrupt.1 .. <file>.corrupt.99 (when all are taken, .corrupt.99 is replaced);
-// the store then starts empty.
+// Damage. Only a regular file of at most kMaxFileBytes is read. From a damaged file every
+// entry line that parses is kept; the damaged file itself is kept as
+// <file>.damaged-<UTC time>-<nnn> (at most kKeptDamagedCopies of them, the oldest go first),
+// with one error-log line, and then the salvaged entries are written in its place. What is not
+// a regular file (a folder, a FIFO, a device) or is too large is moved to such a name instead
+// of being read. A file that cannot be kept aside, or cannot be read at all (permissions), is
+// left exactly as it is and nothing is written over it; the store then lives in memory.
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "engine/prefs.h"
@@ -29,9 +41,23 @@ namespace qt {
 
 class FilePrefs final : public PrefStore {
  public:
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+  static constexpr int kKeptDamagedCopies = 8;
+
+  // The system calls through which the store reads and writes, so that tests can make one of
+  // them fail as a full disk or a read-only folder would.
+  struct Io {
+    std::function<int(const char* path, int flags, mode_t mode)> open;
+    std::function<ssize_t(int fd, const void* data, size_t size)> write;
+    std::function<int(int fd)> fsync;
+    std::function<int(const char* from, const char* to)> rename;
+    // The operating system's own calls.
+    static Io System();
+  };
+
   // Uses DefaultDirectory().
   FilePrefs();
-  explicit FilePrefs(std::string directory);
+  explicit FilePrefs(std::string directory, Io io = Io::System());
   // Writes out changes made since the last frame's end.
   ~FilePrefs() override;
   FilePrefs(const FilePrefs&) = delete;
@@ -42,24 +68,40 @@ class FilePrefs final : public PrefStore {
 
   const std::string& Path() const { return path_; }
 
-  // The text form of a store, and its reading; Parse returns false (with a reason) for
-  // anything Serialize could not have written.
-  static std::string Serialize(const std::map<std::string, Value, std::less<>>& values);
-  static bool Parse(std::string_view text, std::map<std::string, Value, std::less<>>& values,
-                    std::string& reason);
+  // The text form of a store, and its reading. Parse returns false (with the reason for the
+  // first damage) for anything Serialize could not have written; `values` then holds every
+  // entry line that still parses (the first of a repeated key).
+  static std::string Serialize(const EntryMap& values);
+  static bool Parse(std::string_view text, EntryMap& values, std::string& reason);
+
+  void Refresh() override;
 
  protected:
   bool Persist() override;
 
  private:
+  enum class Found { Nothing, Intact, Damaged, NotAFile, TooLarge, Unreadable };
+  struct Stored {
+    Found found = Found::Nothing;
+    EntryMap values;
+    std::string text;    // the bytes read, for a damaged file
+    std::string reason;  // what is wrong, for anything but Nothing and Intact
+  };
+
   void Load();
-  // Moves a corrupt file out of the way; false when it could not be moved.
-  bool MoveAside();
+  Stored ReadStored() const;
+  // Keeps a damaged (copied) or foreign (moved) file aside under a fresh name; the name, or
+  // nothing with `error` set.
+  bool KeepAside(const Stored& stored, std::string& keptAs, std::string& error);
+  void PruneKeptCopies() const;
+  // Writes `text` to a fresh temporary file and renames it over the real one.
+  bool WriteFile(const std::string& text, std::string& step, int& error);
 
   std::string directory_;
   std::string path_;
-  bool corruptInPlace_ = false;  // a corrupt file could not be moved aside yet
-  bool failing_ = false;         // the last write failed and was reported
+  Io io_;
+  bool failing_ = false;     // the last write failed and was reported
+  std::string keptDamaged_;  // the damaged text last copied aside, not copied again
 };
 
 }  // namespace qt
