@@ -8,6 +8,7 @@
 #include "engine/prefs.h"
 #include "game/progress/array_prefs.h"
 #include "game/progress/base64.h"
+#include "game/progress/stage_and_mission_clear_manager.h"
 
 namespace qt {
 namespace {
@@ -195,6 +196,66 @@ TEST(LongCodec, AbsentHalvesReadAsZeroOrAsTheFallbacksHalves) {
   EXPECT_EQ(ArrayPrefs::GetLong(prefs, "CurPage"), 5);
   // The high half comes from -2, that is all ones.
   EXPECT_EQ(ArrayPrefs::GetLong(prefs, "CurPage", -2), static_cast<int64_t>(0xFFFFFFFF00000005));
+}
+
+// Two copies' saves merged: every flag set in either survives, the longer array's length wins
+// and the count covers it; keys that are not progress are left to the last writer.
+TEST(ProgressMerge, KeepsEveryFlagEitherCopySet) {
+  using Entries = PrefStore::EntryMap;
+  auto array = [](std::vector<bool> v) -> PrefStore::Value {
+    return Base64::Encode(ArrayPrefs::EncodeBoolArray(v));
+  };
+  auto withCount = [](Entries e, int64_t count) {
+    ArrayPrefs::SetLongIn(e, "StageCount", count);
+    return e;
+  };
+  struct Case {
+    const char* name;
+    Entries stored, ours, expected;
+  };
+  const Case cases[] = {
+      {"each cleared a stage", withCount({{"Stage", array({true, true, false})}}, 3),
+       withCount({{"Stage", array({true, false, true})}}, 3),
+       withCount({{"Stage", array({true, true, true})}}, 3)},
+      {"ours shorter: the stored tail stays",
+       withCount({{"Stage", array({false, false, true, true})}}, 4),
+       withCount({{"Stage", array({true, false})}}, 2),
+       withCount({{"Stage", array({true, false, true, true})}}, 4)},
+      {"ours unreadable: the stored array stands", withCount({{"Mission", array({true})}}, 1),
+       withCount({{"Mission", std::string("not base64")}}, 1),
+       withCount({{"Mission", array({true})}}, 1)},
+      {"stored unreadable: ours stands",
+       {{"SelectOK", std::string("AgAA")}},
+       withCount({{"SelectOK", array({true, true})}}, 2),
+       withCount({{"SelectOK", array({true, true})}}, 2)},
+      {"the page is the last writer's, and no count appears from nothing",
+       {{"CurPage_lowBits", int32_t{-3}}, {"CurPage_highBits", int32_t{-1}}},
+       {{"CurPage_lowBits", int32_t{-1}}, {"CurPage_highBits", int32_t{-1}}},
+       {{"CurPage_lowBits", int32_t{-1}}, {"CurPage_highBits", int32_t{-1}}}},
+      {"a damaged count is covered by the arrays",
+       withCount({{"ClearEffect", array({false, true, true})}}, -1),
+       withCount({{"ClearEffect", array({true})}}, -4294967284),
+       withCount({{"ClearEffect", array({true, true, true})}}, 3)},
+  };
+  for (const Case& c : cases) {
+    Entries merged = c.ours;
+    StageAndMissionClearManager::MergeSaved(c.stored, merged);
+    EXPECT_EQ(merged, c.expected) << c.name;
+  }
+}
+
+TEST(BoolArrayCodec, DecodingWithoutTheStoreLogsNothingAndNamesTheFault) {
+  LogCapture log;
+  BoolArrayFault fault = BoolArrayFault::NotBoolArray;
+  EXPECT_FALSE(ArrayPrefs::DecodeBoolArray("AgAA", &fault));
+  EXPECT_EQ(fault, BoolArrayFault::Corrupt);
+  EXPECT_FALSE(ArrayPrefs::DecodeBoolArray(Base64::Encode({3, 0, 0, 0, 0}), &fault));
+  EXPECT_EQ(fault, BoolArrayFault::NotBoolArray);
+  EXPECT_FALSE(ArrayPrefs::DecodeBoolArray(Base64::Encode({2, 0xff, 0xff, 0xff, 0xff}), &fault))
+      << "a negative count";
+  EXPECT_EQ(fault, BoolArrayFault::Corrupt);
+  EXPECT_EQ(ArrayPrefs::DecodeBoolArray("AgMAAAAF"), (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(log.Errors().empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,7 +10,6 @@
 #include "engine/audio.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
-#include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -17,6 +18,8 @@
 #include "game/progress/array_prefs.h"
 #include "game/progress/stage.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
+#include "platform/headless/stepper.h"
+#include "platform/storage/file_prefs.h"
 
 namespace qt {
 namespace {
@@ -343,12 +346,12 @@ TEST_F(ProgressTest, ACopiedStageButtonKeepsARecordOfItsOwn) {
   Visit("StageSelect");
   SceneObject& model = engine->CreateTemplate("StageButton");
   model.AddComponent<Stage>().Set_SelectOK();
-  Stage& a = *engine->CreateCopy(model).FindOwn<Stage>();
-  Stage& b = *engine->CreateCopy(model).FindOwn<Stage>();
+  Stage& a = *engine->Instantiate(model).GetComponent<Stage>();
+  Stage& b = *engine->Instantiate(model).GetComponent<Stage>();
   a.Set_StageClear();
   EXPECT_TRUE(b.Get_SelectOK());
   EXPECT_FALSE(b.Get_StageClear());
-  EXPECT_FALSE(model.FindOwn<Stage>()->Get_StageClear());
+  EXPECT_FALSE(model.GetComponent<Stage>()->Get_StageClear());
 }
 
 TEST(StageInWorld, CountsWorldsByFixedTensAndMakesThemCurrent) {
@@ -420,6 +423,200 @@ TEST_F(ProgressTest, NumbersOutsideTheRecordsAreReportedAndChangeNothing) {
   EXPECT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(Store::CurStageGet(), 1);
   EXPECT_EQ(engine->Steps().Running(), 0u);
+}
+
+TEST_F(ProgressTest, SaveBeforeTheRecordsAreReadWritesNothing) {
+  // Twelve stages cleared; stage 13 entered without a visit of the select screen, and cleared.
+  Save(
+      {.count = 12, .open = Range(1, 12), .cleared = Range(1, 12), .missions = {}, .revealed = {}});
+  const auto before = engine->Prefs().Entries();
+  Visit("Stage13");
+  LogCapture log;
+  Store::DirectSet_StageClear(13);
+  Store::DirectSet_SelectOK(14);
+  LoadedStore().Save();
+  EXPECT_EQ(engine->Prefs().Entries(), before);
+  ASSERT_EQ(log.Errors().size(), 3u) << "two out-of-range lines and the refused save";
+  EXPECT_NE(log.Errors()[2].find("nothing is written"), std::string::npos) << log.Errors()[2];
+
+  // The next visit reads the twelve clears as they were.
+  Visit("StageSelect");
+  ExpectOpenUpTo(12);
+  EXPECT_EQ(ArrayPrefs::GetBoolArray(engine->Prefs(), "Stage"), Flags(12, Range(1, 12)));
+}
+
+// Saved progress that is damaged in one way, and what of it must come through a visit.
+TEST_F(ProgressTest, DamagedSavedProgressLosesNothingThatWasIntact) {
+  struct Case {
+    const char* name;
+    std::function<void(PrefStore&)> damage;
+    int lastOpen;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"both StageCount entries removed",
+       [](PrefStore& p) {
+         p.Erase("StageCount_lowBits");
+         p.Erase("StageCount_highBits");
+       },
+       13,
+       {kPrefix + "StageCount 0 does not match the saved arrays; repaired to 12"}},
+      {"StageCount_highBits = -1",
+       [](PrefStore& p) { p.WriteInt("StageCount_highBits", -1); },
+       13,
+       {kPrefix + "StageCount -4294967284 does not match the saved arrays; repaired to 12"}},
+      {"SelectOK damaged",
+       [](PrefStore& p) { p.WriteString("SelectOK", "AjI!AAD/"); },
+       13,
+       {"Corrupt preference file for SelectOK"}},
+      {"SelectOK says only stage 1",
+       [](PrefStore& p) { ArrayPrefs::SetBoolArray(p, "SelectOK", Flags(12, {1})); },
+       13,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewRun(12);
+    Save({.count = 12,
+          .open = Range(1, 12),
+          .cleared = Range(1, 12),
+          .missions = Range(1, 12),
+          .revealed = {}});
+    c.damage(engine->Prefs());
+    LogCapture log;
+    Visit("StageSelect");
+    ExpectOpenUpTo(c.lastOpen);
+    for (int s = 1; s <= 12; ++s) EXPECT_TRUE(Store::Stages[s - 1]->Stage_Clear) << s;
+    EXPECT_EQ(log.Errors(), c.errors);
+    // The next save writes the repaired state whole.
+    LoadedStore().Save();
+    EXPECT_EQ(ArrayPrefs::GetLong(engine->Prefs(), "StageCount"), 12);
+    EXPECT_EQ(ArrayPrefs::GetBoolArray(engine->Prefs(), "Stage"), Flags(12, Range(1, 12)));
+  }
+}
+
+TEST_F(ProgressTest, ABuildWithFewerStagesNeverShortensTheSave) {
+  NewRun(30);
+  Save({.count = 50,
+        .open = Range(1, 46),
+        .cleared = Range(1, 45),
+        .missions = Range(1, 45),
+        .revealed = Range(1, 40)});
+  Visit("StageSelect");
+  ExpectOpenUpTo(30);
+  LoadedStore().Save();  // as after a clear
+  const PrefStore& prefs = engine->Prefs();
+  EXPECT_EQ(ArrayPrefs::GetLong(prefs, "StageCount"), 50);
+  EXPECT_EQ(ArrayPrefs::GetBoolArray(prefs, "Stage"), Flags(50, Range(1, 45)));
+  EXPECT_EQ(ArrayPrefs::GetBoolArray(prefs, "Mission"), Flags(50, Range(1, 45)));
+  EXPECT_EQ(ArrayPrefs::GetBoolArray(prefs, "SelectOK"), Flags(50, Range(1, 46)));
+  EXPECT_EQ(ArrayPrefs::GetBoolArray(prefs, "ClearEffect"), Flags(50, Range(1, 40)));
+
+  // The fifty-stage build finds every clear again.
+  auto kept = engine->Prefs().Entries();
+  NewRun(50);
+  for (const auto& [key, value] : kept) {
+    if (auto* i = std::get_if<int32_t>(&value))
+      engine->Prefs().WriteInt(key, *i);
+    else
+      engine->Prefs().WriteString(key, std::get<std::string>(value));
+  }
+  Visit("StageSelect");
+  ExpectOpenUpTo(46);
+}
+
+TEST_F(ProgressTest, TheEndingIsCreatedOncePerVisitWhenTheLoadAlsoAsksForIt) {
+  NewRun(55);
+  Save({.count = 50,
+        .open = Range(1, 50),
+        .cleared = Range(1, 50),
+        .missions = {},
+        .revealed = Range(1, 49)});  // the fiftieth picture not yet revealed
+  Visit("StageSelect");
+  EXPECT_EQ(CountEndings(), 1);
+  Visit("Stage1");
+  Visit("StageSelect");
+  EXPECT_EQ(CountEndings(), 1);
+}
+
+// Two copies of the game on one file store: what one saves, the other never takes back, and
+// the other sees it on its next visit of the select screen.
+class TwoCopiesTest : public ProgressTest {
+ protected:
+  std::filesystem::path dir;
+  void SetUp() override {
+    ProgressTest::SetUp();
+    std::string pattern = (std::filesystem::temp_directory_path() / "qt-copies-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    ProgressTest::TearDown();
+    std::filesystem::remove_all(dir);
+  }
+  // One run on the file store, its store opened now.
+  void FileRun(std::unique_ptr<FilePrefs> prefs) {
+    NewRun(50);
+    engine->SetPrefs(std::move(prefs));
+  }
+  void Clear(int stage) {
+    Store::DirectSet_StageClear(stage);
+    Store::DirectSet_SelectOK(stage + 1);
+    engine->FindComponent<Store>()->Save();
+    stepper->Step();
+  }
+  std::vector<bool> StoredCleared() {
+    return ArrayPrefs::GetBoolArray(FilePrefs(dir.string()), "Stage");
+  }
+};
+
+TEST_F(TwoCopiesTest, ACopyOpenedEarlierNeverRevertsTheOthersClears) {
+  FileRun(std::make_unique<FilePrefs>(dir.string()));
+  Visit("StageSelect");
+  for (int s = 1; s <= 12; ++s) Clear(s);
+  auto b = std::make_unique<FilePrefs>(dir.string());  // copy B starts: twelve cleared
+
+  // Copy A clears stage 13.
+  Clear(13);
+  ASSERT_EQ(StoredCleared(), Flags(50, Range(1, 13)));
+
+  // Copy B visits the select screen and enters a stage: it writes "CurPage".
+  FileRun(std::move(b));
+  Visit("StageSelect");
+  Store::CurStageSet(3);
+  LoadedStore().GoScene(0);
+  stepper->Step();
+  EXPECT_EQ(StoredCleared(), Flags(50, Range(1, 13)));
+  EXPECT_EQ(ArrayPrefs::GetLong(FilePrefs(dir.string()), "CurPage"), 0);
+
+  // B clears stage 20 (as a jump would): both copies' clears are kept.
+  Clear(20);
+  std::vector<bool> both = Flags(50, Range(1, 13));
+  both[19] = true;
+  EXPECT_EQ(StoredCleared(), both);
+
+  // A third run sees them all.
+  FileRun(std::make_unique<FilePrefs>(dir.string()));
+  Visit("StageSelect");
+  EXPECT_TRUE(Store::Stages[12]->Stage_Clear);
+  EXPECT_TRUE(Store::Stages[19]->Stage_Clear);
+  EXPECT_TRUE(Store::Stages[20]->Select_OK);
+}
+
+TEST_F(TwoCopiesTest, TheNextVisitOfTheSelectScreenShowsTheOthersClears) {
+  FileRun(std::make_unique<FilePrefs>(dir.string()));
+  Visit("StageSelect");
+  Clear(1);
+  // Another copy writes stage 2's clear meanwhile.
+  {
+    FilePrefs other(dir.string());
+    ArrayPrefs::SetBoolArray(other, "Stage", Flags(50, {1, 2}));
+    ArrayPrefs::SetBoolArray(other, "SelectOK", Flags(50, {1, 2, 3}));
+  }
+  Visit("Stage1");
+  Visit("StageSelect");
+  EXPECT_TRUE(Store::Stages[1]->Stage_Clear);
+  ExpectOpenUpTo(3);
 }
 
 // The music player and the transition screen that every scene makes sure of.

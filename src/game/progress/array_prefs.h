@@ -10,12 +10,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "engine/prefs.h"
+
 namespace qt {
 
-class PrefStore;
+enum class BoolArrayFault { Corrupt, NotBoolArray };
 
 class ArrayPrefs {
  public:
@@ -34,6 +37,14 @@ class ArrayPrefs {
   static int64_t GetLong(const PrefStore& prefs, std::string_view key);
   // Absent halves read as the matching halves of `fallback`.
   static int64_t GetLong(const PrefStore& prefs, std::string_view key, int64_t fallback);
+
+  // The text of a boolean array entry read without logging: nothing (and the fault) when it is
+  // not one.
+  static std::optional<std::vector<bool>> DecodeBoolArray(std::string_view text,
+                                                          BoolArrayFault* fault = nullptr);
+  // A 64-bit value in, or into, a map of entries (as backends and merge policies see them).
+  static int64_t LongOf(const PrefStore::EntryMap& entries, std::string_view key);
+  static void SetLongIn(PrefStore::EntryMap& entries, std::string_view key, int64_t value);
 
   // The byte block of a boolean array, before Base64.
   static std::vector<uint8_t> EncodeBoolArray(const std::vector<bool>& values);

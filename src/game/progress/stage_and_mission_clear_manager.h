@@ -11,6 +11,7 @@
 
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/prefs.h"
 #include "game/progress/stage.h"
 
 namespace qt {
@@ -53,9 +54,16 @@ class StageAndMissionClearManager : public ComponentOf<StageAndMissionClearManag
   // last stage. Bound to buttons in scene data.
   void GoScene(int Plus);
 
+  // Writes nothing (one error-log line) until the records have been restored in this run:
+  // records not yet read would be saved over the progress they were meant to hold.
   void Save();
   // False when no progress was stored.
   bool Load();
+
+  // How saved progress merges when another copy of the program saved meanwhile (the store's
+  // merge policy): nothing unclears a stage, so every flag set in either is kept, arrays keep
+  // the longer length, and the count covers them.
+  static void MergeSaved(const PrefStore::EntryMap& stored, PrefStore::EntryMap& merged);
 
  protected:
   void OnCreate() override;
@@ -64,6 +72,13 @@ class StageAndMissionClearManager : public ComponentOf<StageAndMissionClearManag
   // The stage buttons under this store, in hierarchy order.
   std::vector<Stage*> Buttons() const;
   void CreateEnding();
+  // Sets every flag that the saved arrays in `prefs` hold for the records; nothing is logged.
+  static void TakeInSaved(const PrefStore& prefs);
+  // A cleared stage, and the stage after it, can be selected whatever else was saved.
+  static void OpenAfterClears();
+
+  static bool Restored;         // Load has run in this run (Save may write)
+  bool endingCreated_ = false;  // by this instance, on this visit
   void StartTransition(const std::string& sceneName);
 };
 
