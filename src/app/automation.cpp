@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -50,7 +51,10 @@ int MusicPlaying() {
 int StageSelectPage(Engine& engine) {
   if (engine.ActiveScene().name != "StageSelect") return -1;
   int64_t stored = ArrayPrefs::GetLong(engine.Prefs(), "CurPage");
-  return stored <= 0 ? static_cast<int>(-stored) : 0;
+  if (stored > 0) return 0;
+  // A damaged value below any page (down to INT64_MIN, whose negation overflows) reads as the
+  // farthest page there can be.
+  return stored < -static_cast<int64_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(-stored);
 }
 
 // The screen rectangle of an object that is not UI: the projection of the unit boxes of its
