@@ -95,6 +95,7 @@ void StageAndMissionClearManager::OnCreate() {
     Stages.clear();
     for (Stage* button : buttons) Stages.push_back(button->SharedRecord());
     if (!Stages.empty()) Stages[0]->Select_OK = true;
+    prefs.Refresh();  // another copy may have saved since this one started
     const bool loaded = Load();
     Restored = true;
     if (!loaded) Save();

@@ -14,8 +14,9 @@
 // clang-format off
 EM_JS(int, QtStorageUsable, (const char* key), {
   try {
-    const storage = window.localStorage;
-    storage.getItem(UTF8ToString(key));  // reading is allowed even when the quota is full
+    // Only a look, no write: a full quota must not hide the progress already stored, and a
+    // read that fails is the store's to report.
+    void window.localStorage.length;
     const name = UTF8ToString(key);
     if (!Module.qtPrefsListening) {
       Module.qtPrefsListening = true;
