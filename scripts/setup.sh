@@ -3,16 +3,14 @@
 set -euo pipefail
 
 packages=(
-  # the native builds, the tests and the benchmarks
-  build-essential cmake ninja-build
+  build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libtomlplusplus-dev libstb-dev nlohmann-json3-dev
-  # the web build (GoogleTest's sources above are compiled for it too)
+  libtomlplusplus-dev libglm-dev libstb-dev nlohmann-json3-dev
   emscripten node-acorn
-  # the desktop window and its sound (play.sh), and Mesa's GL for it
-  libglfw3-dev libopenal-dev libgles-dev libgl1-mesa-dri libegl1
-  # the browser tests and the web benchmark
+  libglfw3-dev libopenal-dev libgles-dev libgl1-mesa-dri libegl1 xvfb xauth fonts-dejavu-core
   chromium
+  sox
+  clang-14 libclang-rt-14-dev
 )
 # The machine image may bring its own Node.js with npm; Debian's would conflict with it.
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)

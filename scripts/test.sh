@@ -58,3 +58,21 @@ cmake --build --preset web -j "$jobs" --target web_site
 (cd tests/e2e && npm ci --no-audit --no-fund --loglevel=error)
 QT_SITE_DIR="$PWD/build/web/site" QT_E2E_OUT="$PWD/build/web/e2e" \
   bash -c 'cd tests/e2e && node --test'
+
+# The fuzz targets (libFuzzer, clang with the address and undefined-behaviour sanitizers): a
+# few seconds each from the checked-in corpus, which holds every input that once crashed, hung
+# or lost progress. New inputs go to a scratch folder; a finding is written to build/fuzz.
+echo "== fuzz"
+cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build build/fuzz -j "$jobs"
+for target in stage prefs select; do
+  scratch="build/fuzz/scratch/$target"
+  mkdir -p "$scratch"
+  echo "-- ${target}_fuzz"
+  status=0
+  "build/fuzz/${target}_fuzz" -max_total_time=5 -timeout=20 -rss_limit_mb=2048 \
+    -artifact_prefix="build/fuzz/${target}-" "$scratch" "fuzz/corpus/$target" \
+    >"build/fuzz/$target.log" 2>&1 || status=$?
+  grep -E '^(#[0-9]+ +(INITED|DONE)|Done|==[0-9]+==ERROR|SUMMARY)' "build/fuzz/$target.log" || true
+  [ "$status" -eq 0 ] || exit "$status"
+done
