@@ -49,7 +49,9 @@ function saveText(cleared) {
 // `faults` runs in the page before the game on every load.
 async function openWith(slot, faults = null) {
   const opened = await openPhone(browser);
-  await opened.page.goto(`${site.url}?stage=99999`);  // no such stage: the title, quickly
+  await opened.page.goto(site.url);
+  // Once the game has started here it has read the store; only then is the entry put in.
+  await waitState(opened.page, (s) => s.scene === 'Title', { what: 'the first title' });
   await opened.page.evaluate(([key, text]) => {
     localStorage.clear();
     if (text !== null) localStorage.setItem(key, text);
