@@ -15,12 +15,12 @@
 #include "app/automation.h"
 #include "content/scenes.h"
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "game/flow/music.h"
 #include "game/flow/transition_screen.h"
 #include "game/progress/array_prefs.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
-#include "platform/headless/stepper.h"
 #include "platform/storage/file_prefs.h"
 
 namespace {

@@ -3,13 +3,17 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  # the native builds, the tests and the benchmarks
+  build-essential cmake ninja-build
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libtomlplusplus-dev libglm-dev libstb-dev nlohmann-json3-dev
+  libtomlplusplus-dev libstb-dev nlohmann-json3-dev
+  # the web build (GoogleTest's sources above are compiled for it too)
   emscripten node-acorn
-  libglfw3-dev libopenal-dev libgles-dev libgl1-mesa-dri libegl1 xvfb xauth fonts-dejavu-core
+  # the desktop window and its sound (play.sh), and Mesa's GL for it
+  libglfw3-dev libopenal-dev libgles-dev libgl1-mesa-dri libegl1
+  # the browser tests and the web benchmark
   chromium
-  sox
+  # the fuzz targets (libFuzzer comes with clang's runtime libraries)
   clang-14 libclang-rt-14-dev
 )
 # The machine image may bring its own Node.js with npm; Debian's would conflict with it.

@@ -70,7 +70,7 @@ PrefStore::EntryMap PrefStore::MergedWith(const EntryMap& stored) const {
       merged.insert_or_assign(key, ours->second);
     }
   }
-  // After DeleteAll nothing stored survives, so there is nothing to combine with.
+  // After EraseAll nothing stored survives, so there is nothing to combine with.
   if (!clearedAll_ && policy_) policy_(stored, merged);
   return merged;
 }

@@ -72,7 +72,7 @@ class PrefStore {
 
   EntryMap values_;
   std::set<std::string, std::less<>> changed_;  // keys set or deleted since the last write
-  bool clearedAll_ = false;                     // DeleteAll since the last write
+  bool clearedAll_ = false;                     // EraseAll since the last write
   bool dirty_ = false;
   MergePolicy policy_;
 };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "engine/audio.h"
 #include "engine/audio_source.h"
 #include "engine/engine.h"
+#include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -18,8 +17,6 @@
 #include "game/progress/array_prefs.h"
 #include "game/progress/stage.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
-#include "platform/headless/stepper.h"
-#include "platform/storage/file_prefs.h"
 
 namespace qt {
 namespace {
@@ -346,12 +343,12 @@ TEST_F(ProgressTest, ACopiedStageButtonKeepsARecordOfItsOwn) {
   Visit("StageSelect");
   SceneObject& model = engine->CreateTemplate("StageButton");
   model.AddComponent<Stage>().Set_SelectOK();
-  Stage& a = *engine->Instantiate(model).GetComponent<Stage>();
-  Stage& b = *engine->Instantiate(model).GetComponent<Stage>();
+  Stage& a = *engine->CreateCopy(model).FindOwn<Stage>();
+  Stage& b = *engine->CreateCopy(model).FindOwn<Stage>();
   a.Set_StageClear();
   EXPECT_TRUE(b.Get_SelectOK());
   EXPECT_FALSE(b.Get_StageClear());
-  EXPECT_FALSE(model.GetComponent<Stage>()->Get_StageClear());
+  EXPECT_FALSE(model.FindOwn<Stage>()->Get_StageClear());
 }
 
 TEST(StageInWorld, CountsWorldsByFixedTensAndMakesThemCurrent) {
@@ -539,55 +536,65 @@ TEST_F(ProgressTest, TheEndingIsCreatedOncePerVisitWhenTheLoadAlsoAsksForIt) {
   EXPECT_EQ(CountEndings(), 1);
 }
 
-// Two copies of the game on one file store: what one saves, the other never takes back, and
-// the other sees it on its next visit of the select screen.
+// A store on a backing that other stores share, written and read as the file and browser
+// stores do: merge on write, take in on refresh.
+class SharedPrefs final : public PrefStore {
+ public:
+  explicit SharedPrefs(std::shared_ptr<EntryMap> backing) : backing_(std::move(backing)) {
+    Replace(*backing_);
+  }
+  void Refresh() override { TakeIn(*backing_); }
+
+ protected:
+  bool Persist() override {
+    EntryMap merged = MergedWith(*backing_);
+    *backing_ = merged;
+    Written(std::move(merged));
+    return true;
+  }
+
+ private:
+  std::shared_ptr<EntryMap> backing_;
+};
+
+// Two copies of the game on one store: what one saves, the other never takes back, and the
+// other sees it on its next visit of the select screen.
 class TwoCopiesTest : public ProgressTest {
  protected:
-  std::filesystem::path dir;
-  void SetUp() override {
-    ProgressTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "qt-copies-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    ProgressTest::TearDown();
-    std::filesystem::remove_all(dir);
-  }
-  // One run on the file store, its store opened now.
-  void FileRun(std::unique_ptr<FilePrefs> prefs) {
+  std::shared_ptr<PrefStore::EntryMap> backing = std::make_shared<PrefStore::EntryMap>();
+  // One run on the shared store, its store opened now.
+  void SharedRun(std::unique_ptr<SharedPrefs> prefs) {
     NewRun(50);
     engine->SetPrefs(std::move(prefs));
   }
+  std::unique_ptr<SharedPrefs> Open() { return std::make_unique<SharedPrefs>(backing); }
   void Clear(int stage) {
     Store::DirectSet_StageClear(stage);
     Store::DirectSet_SelectOK(stage + 1);
     engine->FindComponent<Store>()->Save();
     stepper->Step();
   }
-  std::vector<bool> StoredCleared() {
-    return ArrayPrefs::GetBoolArray(FilePrefs(dir.string()), "Stage");
-  }
+  std::vector<bool> StoredCleared() { return ArrayPrefs::GetBoolArray(*Open(), "Stage"); }
 };
 
 TEST_F(TwoCopiesTest, ACopyOpenedEarlierNeverRevertsTheOthersClears) {
-  FileRun(std::make_unique<FilePrefs>(dir.string()));
+  SharedRun(Open());
   Visit("StageSelect");
   for (int s = 1; s <= 12; ++s) Clear(s);
-  auto b = std::make_unique<FilePrefs>(dir.string());  // copy B starts: twelve cleared
+  auto b = Open();  // copy B starts: twelve cleared
 
   // Copy A clears stage 13.
   Clear(13);
   ASSERT_EQ(StoredCleared(), Flags(50, Range(1, 13)));
 
   // Copy B visits the select screen and enters a stage: it writes "CurPage".
-  FileRun(std::move(b));
+  SharedRun(std::move(b));
   Visit("StageSelect");
   Store::CurStageSet(3);
   LoadedStore().GoScene(0);
   stepper->Step();
   EXPECT_EQ(StoredCleared(), Flags(50, Range(1, 13)));
-  EXPECT_EQ(ArrayPrefs::GetLong(FilePrefs(dir.string()), "CurPage"), 0);
+  EXPECT_EQ(ArrayPrefs::GetLong(*Open(), "CurPage"), 0);
 
   // B clears stage 20 (as a jump would): both copies' clears are kept.
   Clear(20);
@@ -596,7 +603,7 @@ TEST_F(TwoCopiesTest, ACopyOpenedEarlierNeverRevertsTheOthersClears) {
   EXPECT_EQ(StoredCleared(), both);
 
   // A third run sees them all.
-  FileRun(std::make_unique<FilePrefs>(dir.string()));
+  SharedRun(Open());
   Visit("StageSelect");
   EXPECT_TRUE(Store::Stages[12]->Stage_Clear);
   EXPECT_TRUE(Store::Stages[19]->Stage_Clear);
@@ -604,14 +611,15 @@ TEST_F(TwoCopiesTest, ACopyOpenedEarlierNeverRevertsTheOthersClears) {
 }
 
 TEST_F(TwoCopiesTest, TheNextVisitOfTheSelectScreenShowsTheOthersClears) {
-  FileRun(std::make_unique<FilePrefs>(dir.string()));
+  SharedRun(Open());
   Visit("StageSelect");
   Clear(1);
   // Another copy writes stage 2's clear meanwhile.
   {
-    FilePrefs other(dir.string());
-    ArrayPrefs::SetBoolArray(other, "Stage", Flags(50, {1, 2}));
-    ArrayPrefs::SetBoolArray(other, "SelectOK", Flags(50, {1, 2, 3}));
+    auto other = Open();
+    ArrayPrefs::SetBoolArray(*other, "Stage", Flags(50, {1, 2}));
+    ArrayPrefs::SetBoolArray(*other, "SelectOK", Flags(50, {1, 2, 3}));
+    other->EndFrame();
   }
   Visit("Stage1");
   Visit("StageSelect");

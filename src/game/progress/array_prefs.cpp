@@ -112,7 +112,7 @@ void ArrayPrefs::SetLongIn(PrefStore::EntryMap& entries, std::string_view key, i
 int64_t ArrayPrefs::GetLong(const PrefStore& prefs, std::string_view key, int64_t fallback) {
   const auto fallbackBits = static_cast<uint64_t>(fallback);
   const int32_t low = prefs.ReadInt(Join(key, "_lowBits"),
-                                   static_cast<int32_t>(static_cast<uint32_t>(fallbackBits)));
+                                    static_cast<int32_t>(static_cast<uint32_t>(fallbackBits)));
   const int32_t high = prefs.ReadInt(
       Join(key, "_highBits"), static_cast<int32_t>(static_cast<uint32_t>(fallbackBits >> 32)));
   const uint64_t bits =

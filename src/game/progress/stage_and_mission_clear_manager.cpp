@@ -141,7 +141,7 @@ void StageAndMissionClearManager::OpenAfterClears() {
 
 std::vector<Stage*> StageAndMissionClearManager::Buttons() const {
   std::vector<Stage*> out;
-  Object().GetComponentsInChildren(out);
+  Object().CollectBelow(out);
   return out;
 }
 
@@ -149,7 +149,7 @@ void StageAndMissionClearManager::CreateEnding() {
   // The load and the visit may both ask for it; one ending per visit.
   if (endingCreated_) return;
   if (SceneObject* ending = ENDObject.Get()) {
-    Object().GetEngine().Instantiate(*ending);
+    Object().GetEngine().CreateCopy(*ending);
     endingCreated_ = true;
   }
 }
