@@ -11,8 +11,9 @@
     return JSON.parse(UTF8ToString(Module[name]()));
   }
   window.quarterturn = {
-    // { scene, sceneIndex, moves, par, root, cubes, isMove, goal, cleared, curStage, curPage,
-    //   fading, music }
+    // { scene, sceneIndex, moves, par, root, cubes, isMove, goal, cleared, curStage, held,
+    //   tutorial, curPage, fading, music }: held is true while the piece ignores swipes (a
+    //   tutorial or the confirm dialog is up), tutorial the open overlay's name or null.
     state: function () { return ask('_QuarterturnState'); },
     // { x, y, width, height, active, interactable } in CSS pixels of the viewport, or null.
     find: function (name) {

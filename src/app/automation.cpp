@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "content/tutorial_names.h"
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -19,6 +20,7 @@
 #include "game/flow/transition_screen.h"
 #include "game/player/player_move4.h"
 #include "game/progress/array_prefs.h"
+#include "game/title/tutorial.h"
 #include "game/progress/count.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
 #include "platform/web/canvas_fit.h"
@@ -93,6 +95,14 @@ std::optional<Rect> ProjectedBounds(const SceneObject& object) {
   return Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// The name of the tutorial overlay on screen: the overlay's root bears it.
+Json OpenTutorial(const Engine& engine) {
+  const Tutorial* tutorial = engine.FindComponent<Tutorial>();
+  for (const SceneObject* o = tutorial ? &tutorial->Object() : nullptr; o; o = o->Parent())
+    if (IsTutorialName(o->Name())) return o->Name();
+  return nullptr;
+}
+
 }  // namespace
 
 std::string AutomationState(Engine& engine) {
@@ -118,9 +128,11 @@ std::string AutomationState(Engine& engine) {
     j["goal"] = move->GoalHan;
     j["cleared"] = move->IsSettledGoal;
     j["curStage"] = StageAndMissionClearManager::CurStageGet();
+    j["held"] = move->RockMega;
+    j["tutorial"] = OpenTutorial(engine);
   } else {
-    for (const char* key :
-         {"moves", "par", "root", "cubes", "isMove", "goal", "cleared", "curStage"})
+    for (const char* key : {"moves", "par", "root", "cubes", "isMove", "goal", "cleared",
+                            "curStage", "held", "tutorial"})
       j[key] = nullptr;
   }
   j["curPage"] = StageSelectPage(engine);

@@ -206,8 +206,10 @@ int PlayCommand(int argc, char** argv) {
   desc.height = o.height;
   if (!o.prefsDirectory.empty()) desc.prefsDirectory = o.prefsDirectory.c_str();
   std::string stageFile = o.stageFile;
-  desc.start = [dir, stageFile, stage](Engine& engine) {
+  bool maintenance = o.debugView;
+  desc.start = [dir, stageFile, stage, maintenance](Engine& engine) {
     std::shared_ptr<GameContent> content = LoadGameContent(engine, dir);
+    content->maintenance = maintenance;
     if (!stageFile.empty())
       content->stages[static_cast<size_t>(stage - 1)] = puzzle::LoadStageFile(stageFile);
     RegisterGameScenes(engine, content);

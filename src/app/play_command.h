@@ -6,7 +6,8 @@
 // plays swipes (F, B, L, R) one after the other,
 // --screenshot FRAME:PATH saves a PNG after that frame (repeatable), --frames N ends after N
 // frames, --bench-frames N times N frames with a roll every second and prints the figures,
-// --size WxH, --debug (the debug view; F1 in the window), --prefs DIR. `--help` lists them.
+// --size WxH, --debug (the debug view, F1 in the window, and the maintenance panel), --prefs DIR.
+// `--help` lists them.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // The web build's program: the game in the page, started on the title or, with ?stage=N in
-// the address, directly in stage N; and the functions behind the page's automation hooks
+// the address, directly in stage N (?debug=1 adds the maintenance panel); and the functions behind the page's automation hooks
 // (web/automation.js wraps them as window.quarterturn).
 #include <emscripten.h>
 
@@ -21,6 +21,10 @@ EM_JS(int, QtStageParameter, (), {
   const n = Number(value);
   return Number.isInteger(n) && n > 0 && n < 1e6 ? n : -1;
 });
+// Whether the address asks for the maintenance panel: ?debug=1.
+EM_JS(int, QtDebugParameter, (), {
+  return new URLSearchParams(window.location.search).get('debug') === '1' ? 1 : 0;
+});
 // clang-format on
 
 namespace {
@@ -33,6 +37,7 @@ std::string answer;               // the last hook's answer, read by the page at
 void StartGame(qt::Engine& e) {
   engine = &e;
   auto content = qt::LoadGameContent(e, "/stages");
+  content->maintenance = QtDebugParameter() == 1;
   int stageCount = static_cast<int>(content->stages.size());
   qt::RegisterGameScenes(e, content);
   int stage = QtStageParameter();

@@ -1,5 +1,6 @@
 #include "content/clear_screen.h"
 
+#include "content/goal_wipe.h"
 #include "content/sprite_painter.h"
 #include "content/ui_kit.h"
 #include "engine/engine.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/flow/scene_change_template.h"
+#include "game/presentation/button_clear.h"
 #include "game/progress/clear_ui.h"
 #include "game/progress/count.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
@@ -30,6 +32,11 @@ SceneObject& AddButton(Engine& engine, Transform& panel, const char* name, const
                               action == Action::Next ? kGo : kCalm);
   auto& change = button.Object().AddComponent<SceneChangeTemplate>();
   Ref<SceneChangeTemplate> changeRef = &change;
+  // Each button acts once: a double tap must not start two scene changes.
+  Ref<ButtonClear> once = &button.Object().AddComponent<ButtonClear>();
+  button.onClick.Add([once] {
+    if (once) once->OnClick();
+  });
   Ref<StageAndMissionClearManager> storeRef = &store;
   switch (action) {
     case Action::Next:
@@ -56,6 +63,7 @@ SceneObject& AddButton(Engine& engine, Transform& panel, const char* name, const
 ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   SceneObject& root = engine.CreateTemplate("ClearUI");
   root.AddComponent<UiRect>();
+  AddGoalWipe(engine, root);
   SceneObject& canvas = MakeCanvas(engine, "ClearCanvas", 100, &root.GetTransform());
   // The store's data is shared by every instance; this one lets the buttons reach it.
   auto& store = root.AddComponent<StageAndMissionClearManager>();

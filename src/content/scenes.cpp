@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "content/flow_templates.h"
+#include "content/maintenance_panel.h"
 #include "content/sprite_painter.h"
 #include "content/stage_scene.h"
 #include "content/ui_kit.h"
@@ -37,8 +38,14 @@ class MenuMusicStart : public ComponentOf<MenuMusicStart> {
   }
 };
 
+// The maintenance panel, for development builds started with it.
+void AddMaintenance(Engine& engine, const GameContent& content) {
+  if (content.maintenance) AddMaintenancePanel(engine, content.assets);
+}
+
 void BuildTitle(Engine& engine, const GameContent& content) {
   AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
+  AddMaintenance(engine, content);
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();
   MakeBackground(engine, c).sprite =
@@ -74,6 +81,7 @@ void BuildTitle(Engine& engine, const GameContent& content) {
 
 void BuildStageSelect(Engine& engine, const GameContent& content) {
   AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
+  AddMaintenance(engine, content);
   engine.CreateObject("MenuMusic").AddComponent<MenuMusicStart>();
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();

@@ -18,6 +18,8 @@ inline constexpr int kStageCount = kWorlds * kStagesPerWorld;
 struct GameContent {
   GameAssets assets;
   std::vector<puzzle::StageResult> stages;  // index i: stage i + 1, parsed or rejected
+  // The maintenance panel on the title and the stage select screen (`--debug`, `?debug=1`).
+  bool maintenance = false;
 };
 
 // Makes the shared assets and reads stages/01.stage ... from `stagesDir`.

@@ -559,4 +559,165 @@ SpritePtr GradientSprite(Color bottom, Color middle, Color top) {
   return WholeSprite(std::move(t), "Gradient");
 }
 
+
+SpritePtr ArrowSprite(int quarterTurns) {
+  static std::map<int, SpritePtr> cache;
+  int turns = ((quarterTurns % 4) + 4) % 4;
+  SpritePtr& sprite = cache[turns];
+  if (sprite) return sprite;
+  // Drawn pointing right in a frame turned back by the quarter turns.
+  auto turn = [turns](Vec2 q) {
+    Vec2 d = q - Vec2{0.5f, 0.5f};
+    for (int i = 0; i < turns; ++i) d = {d.y, -d.x};
+    return d + Vec2{0.5f, 0.5f};
+  };
+  Polygon arrow({{0.12f, 0.40f}, {0.52f, 0.40f}, {0.52f, 0.20f}, {0.90f, 0.50f},
+                 {0.52f, 0.80f}, {0.52f, 0.60f}, {0.12f, 0.60f}});
+  Painter p(96, 96, {1, 1, 1, 0});
+  p.Fill([&](Vec2 q) { return arrow(turn(q) + Vec2{0, 0.025f}) - 0.04f; }, {0.05f, 0.1f, 0.25f, 0.3f}, 0.03f);
+  p.Fill([&](Vec2 q) { return arrow(turn(q)) - 0.035f; }, {0.16f, 0.22f, 0.40f, 1});
+  p.Fill([&](Vec2 q) { return arrow(turn(q)); }, {1, 1, 1, 1});
+  sprite = WholeSprite(p.Finish("Arrow"), "Arrow", 96);
+  return sprite;
+}
+
+SpritePtr BoardDiagramSprite(const BoardDiagram& d) {
+  const int cell = 64;
+  const int w = d.columns * cell + cell / 2, h = d.rows * cell + cell / 2;
+  Painter p(w, h, {1, 1, 1, 0});
+  const float unit = static_cast<float>(std::min(w, h));
+  const float c = static_cast<float>(cell) / unit, margin = c / 4;
+  // Centre of (column, row) in picture units, row 0 at the top.
+  auto centre = [&](float column, float row) {
+    return Vec2{margin + (column + 0.5f) * c,
+                static_cast<float>(h) / unit - margin - (row + 0.5f) * c};
+  };
+  const Color floorA{0.86f, 0.90f, 0.96f, 1}, floorB{0.78f, 0.84f, 0.93f, 1};
+  const Color ink{0.16f, 0.22f, 0.40f, 1};
+  for (int row = 0; row < d.rows; ++row)
+    for (int column = 0; column < d.columns; ++column) {
+      char k = d.cells[row * d.columns + column];
+      if (k == ' ') continue;
+      Vec2 m = centre(static_cast<float>(column), static_cast<float>(row));
+      Vec2 half{c * 0.47f, c * 0.47f};
+      p.Fill([&](Vec2 q) { return RoundBox(q, m, half, c * 0.12f); },
+             ((row + column) & 1) ? floorB : floorA);
+      auto cube = [&](Color fill, float alpha = 1) {
+        p.Fill([&](Vec2 q) { return RoundBox(q, m + Vec2{0, -c * 0.05f}, half * 0.86f, c * 0.14f); },
+               {fill.r * 0.7f, fill.g * 0.7f, fill.b * 0.75f, alpha});
+        p.Fill([&](Vec2 q) { return RoundBox(q, m + Vec2{0, c * 0.02f}, half * 0.84f, c * 0.14f); },
+               {fill.r, fill.g, fill.b, alpha});
+      };
+      switch (k) {
+        case '#': cube({0.62f, 0.52f, 0.46f, 1}); break;
+        case 'P':
+          cube({0.24f, 0.56f, 1.0f, 1});
+          p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{-c * 0.13f, c * 0.08f}, c * 0.06f); }, ink);
+          p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{c * 0.13f, c * 0.08f}, c * 0.06f); }, ink);
+          break;
+        case 'U':
+          cube({1.0f, 0.60f, 0.18f, 1});
+          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{-c * 0.2f, 0}, m + Vec2{c * 0.2f, 0}, c * 0.05f); }, {1, 1, 1, 1});
+          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{0, -c * 0.2f}, m + Vec2{0, c * 0.2f}, c * 0.05f); }, {1, 1, 1, 1});
+          break;
+        case 'G':
+        case 'g': {
+          float alpha = k == 'G' ? 0.95f : 0.3f;
+          cube({0.70f, 0.62f, 0.95f, 1}, alpha);
+          p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{-c * 0.12f, c * 0.06f}, c * 0.05f); }, {ink.r, ink.g, ink.b, alpha});
+          p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{c * 0.12f, c * 0.06f}, c * 0.05f); }, {ink.r, ink.g, ink.b, alpha});
+          break;
+        }
+        case 'K':
+          cube({1.0f, 0.80f, 0.16f, 1});
+          p.Fill([&](Vec2 q) { return std::abs(Circle(q, m + Vec2{-c * 0.1f, 0}, c * 0.1f)) - c * 0.04f; }, ink);
+          p.Fill([&](Vec2 q) { return Segment(q, m, m + Vec2{c * 0.24f, 0}, c * 0.04f); }, ink);
+          break;
+        case 'H':
+          p.Fill([&](Vec2 q) { return Circle(q, m, c * 0.3f); }, {0.55f, 0.45f, 0.30f, 1});
+          p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{0, c * 0.06f}, c * 0.08f); }, ink);
+          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{0, c * 0.06f}, m + Vec2{0, -c * 0.14f}, c * 0.035f); }, ink);
+          break;
+        case 'O': {
+          p.Fill([&](Vec2 q) { return RoundBox(q, m, half * 0.9f, c * 0.1f); }, {0.35f, 0.78f, 0.45f, 1});
+          Polygon star(StarPoints(m, c * 0.3f, c * 0.13f));
+          p.Fill([&](Vec2 q) { return star(q); }, {1, 1, 1, 1});
+          break;
+        }
+        case 'X':
+          p.Fill([&](Vec2 q) { return RoundBox(q, m, half * 0.9f, c * 0.1f); }, {0.92f, 0.32f, 0.30f, 1});
+          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{-c * 0.2f, -c * 0.2f}, m + Vec2{c * 0.2f, c * 0.2f}, c * 0.06f); }, {1, 1, 1, 1});
+          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{-c * 0.2f, c * 0.2f}, m + Vec2{c * 0.2f, -c * 0.2f}, c * 0.06f); }, {1, 1, 1, 1});
+          break;
+        default: break;
+      }
+    }
+  // Swipe arrows over the board: a shaft and a head, white with a dark rim.
+  for (const DiagramArrow& a : d.arrows) {
+    Vec2 from = centre(static_cast<float>(a.fromColumn), static_cast<float>(a.fromRow));
+    Vec2 to = centre(static_cast<float>(a.toColumn), static_cast<float>(a.toRow));
+    Vec2 dir = to - from;
+    float length = dir.Length();
+    if (length <= 0) continue;
+    dir = dir * (1 / length);
+    Vec2 side{-dir.y, dir.x};
+    Vec2 tip = to, base = to - dir * (c * 0.35f);
+    Polygon head({tip, base + side * (c * 0.24f), base - side * (c * 0.24f)});
+    auto shape = [&](Vec2 q) { return std::min(Segment(q, from, base, c * 0.07f), head(q)); };
+    p.Fill([&](Vec2 q) { return shape(q) - c * 0.05f; }, ink);
+    p.Fill([&](Vec2 q) { return shape(q); }, {1, 0.93f, 0.35f, 1});
+  }
+  return WholeSprite(p.Finish("Diagram"), "Diagram", static_cast<float>(cell));
+}
+
+SpritePtr WipeFrameSprite(int frame) {
+  static std::map<int, SpritePtr> cache;
+  int f = std::clamp(frame, 0, 5);
+  SpritePtr& sprite = cache[f];
+  if (sprite) return sprite;
+  Painter p(128, 128, {1, 1, 1, 0});
+  const Vec2 m{0.5f, 0.5f};
+  float open = 0.12f + 0.06f * static_cast<float>(f);
+  // A warm ring round an opening that widens; from the third frame on, rays burst out.
+  p.Fill([&](Vec2 q) { return Circle(q, m, open + 0.1f); }, {1, 0.85f, 0.3f, 0.9f}, 0.02f);
+  if (f >= 2) {
+    Polygon star(StarPoints(m, std::min(0.49f, open + 0.1f + 0.05f * static_cast<float>(f - 1)), open));
+    p.Fill([&](Vec2 q) { return star(q); }, {1, 0.95f, 0.55f, 1});
+  }
+  p.Fill([&](Vec2 q) { return Circle(q, m, open); }, {1, 1, 1, 1});
+  sprite = WholeSprite(p.Finish("Wipe" + std::to_string(f)), "Wipe" + std::to_string(f), 128);
+  return sprite;
+}
+
+SpritePtr TreeSprite(Color leaf) {
+  Painter p(64, 96, {1, 1, 1, 0});
+  // Picture units span the width (64 pixels): the picture is 1 wide and 1.5 tall.
+  p.Fill([](Vec2 q) { return RoundBox(q, {0.5f, 0.3f}, {0.07f, 0.28f}, 0.03f); }, {0.50f, 0.34f, 0.22f, 1});
+  p.Fill([&](Vec2 q) { return std::min(Circle(q, {0.5f, 0.95f}, 0.36f), Circle(q, {0.32f, 0.78f}, 0.22f)); },
+         {leaf.r * 0.75f, leaf.g * 0.75f, leaf.b * 0.75f, 1});
+  p.Fill([&](Vec2 q) { return Circle(q, {0.5f, 1.0f}, 0.32f); }, leaf);
+  p.Fill([](Vec2 q) { return Circle(q, {0.4f, 1.1f}, 0.09f); }, {1, 1, 1, 0.35f}, 0.04f);
+  SpritePtr sprite = WholeSprite(p.Finish("Tree"), "Tree", 64);
+  auto pivoted = std::make_shared<Sprite>(*sprite);
+  pivoted->pivot = {0.5f, 0.0f};  // stands on its foot
+  return pivoted;
+}
+
+TexturePtr WaveTexture() {
+  static const TexturePtr texture = [] {
+    Painter p(128, 128, {1, 1, 1, 1});
+    // Crests that meet across every edge, so the strip repeats without a seam.
+    for (int row = 0; row < 4; ++row)
+      for (int i = -1; i <= 2; ++i) {
+        float y = (static_cast<float>(row) + 0.5f) / 4;
+        float x = (static_cast<float>(i) + (row % 2) * 0.5f) / 2;
+        p.Fill([=](Vec2 q) { return std::abs(Circle(q, {x + 0.25f, y - 0.1f}, 0.14f)) - 0.012f +
+                                    std::max(0.0f, (y - 0.06f) - q.y) * 4; },
+               {0.72f, 0.85f, 1, 1});
+      }
+    return p.Finish("Waves");
+  }();
+  return texture;
+}
+
 }  // namespace qt

@@ -3,6 +3,8 @@
 // Everything is painted once, anti-aliased, and kept for the run.
 #pragma once
 
+#include <vector>
+
 #include "engine/assets.h"
 #include "engine/math.h"
 
@@ -29,5 +31,31 @@ SpritePtr DotSprite();
 SpritePtr StarSprite();
 // A vertical gradient from `bottom` to `top` through `middle`: screen backgrounds.
 SpritePtr GradientSprite(Color bottom, Color middle, Color top);
+
+// A fat arrow with a dark rim pointing right, turned by `quarterTurns` counter-clockwise (1 up,
+// 2 left, 3 down): page turns, swipe hints and pointers.
+SpritePtr ArrowSprite(int quarterTurns);
+
+// A small top-down picture of a board for the tutorial pages. `cells` holds `rows` lines of
+// `columns` characters, top line first: ' ' nothing, '.' floor, '#' wall, 'P' the piece, 'U' a
+// loose cube, 'G' a ghost cube, 'g' a faded ghost in the piece, 'K' a key cube, 'H' the
+// keyhole, 'O' the goal, 'X' a prohibited cell. Each arrow runs from one cell's centre to
+// another's, (column, row) with row 0 at the top.
+struct DiagramArrow {
+  int fromColumn, fromRow, toColumn, toRow;
+};
+struct BoardDiagram {
+  int columns = 0, rows = 0;
+  const char* cells = "";
+  std::vector<DiagramArrow> arrows;
+};
+SpritePtr BoardDiagramSprite(const BoardDiagram& diagram);
+
+// Frame `frame` (0..5) of the goal wipe: a round opening that widens into a starburst.
+SpritePtr WipeFrameSprite(int frame);
+// A tree for the billboards by the board: a trunk and a round crown of `leaf` colour.
+SpritePtr TreeSprite(Color leaf);
+// A seamless pattern of soft wave crests on white, tinted by the material: water strips.
+TexturePtr WaveTexture();
 
 }  // namespace qt

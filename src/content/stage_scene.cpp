@@ -8,6 +8,8 @@
 #include "content/match_alpha.h"
 #include "content/palette.h"
 #include "content/sprite_painter.h"
+#include "content/stage_decor.h"
+#include "content/tutorial_overlay.h"
 #include "content/ui_kit.h"
 #include "engine/camera.h"
 #include "engine/camera_gradient.h"
@@ -15,19 +17,28 @@
 #include "engine/mesh_renderer.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/board/block_observer.h"
 #include "game/board/player_block_list.h"
+#include "game/flow/re_start_button.h"
+#include "game/flow/scene_change_template.h"
+#include "game/flow/yes_no_button.h"
 #include "game/player/door.h"
 #include "game/player/player_move4.h"
+#include "game/presentation/bill_board_obsever.h"
+#include "game/presentation/button_clear.h"
+#include "game/presentation/main_c.h"
 #include "game/progress/count.h"
 #include "game/progress/design_move.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
 
 namespace qt {
 namespace {
+
+constexpr Color kControl{0.35f, 0.55f, 0.90f, 1};
 
 Vec3 ToVector(puzzle::Cell c) {
   return {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
@@ -167,15 +178,12 @@ SceneObject& BuildBoard(Engine& engine, const puzzle::Stage& stage, const BoardM
 }
 
 // Looks down at the board from behind and above, framed for the screen: near enough that the
-// board fills the width of a portrait screen, with room above it for the counters. The sky
-// behind is the world's gradient.
+// board fills the width of a portrait screen, with room above it for the counters. A board too
+// big for that is framed from the piece towards the goal instead, and the camera follows the
+// piece (main_C) at the offset it starts with. The sky behind is the world's gradient.
 void BuildCamera(Engine& engine, const puzzle::Stage& stage, const WorldPalette& palette) {
-  Vec3 lo = ToVector(stage.root), hi = lo;
-  for (const puzzle::StageBlock& b : stage.blocks) {
-    Vec3 c = ToVector(b.cell);
-    lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
-    hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
-  }
+  BoardBox box = BoxOf(stage);
+  Vec3 lo = box.lo, hi = box.hi;
   Vec3 centre = (lo + hi) * 0.5f;
   SceneObject& o = engine.CreateObject("Main Camera");
   o.SetTag(kViewCameraTag);
@@ -189,15 +197,31 @@ void BuildCamera(Engine& engine, const puzzle::Stage& stage, const WorldPalette&
   float halfDepth = (hi.z - lo.z + 1) * 0.5f + 0.9f;
   float distance = std::max({halfWidth / (tanV * aspect),
                              halfDepth * std::sin(pitch * kDegToRad) / (tanV * 0.78f), 7.0f});
-  Quat turn = Quat::Euler(pitch, 0, 0);
   // The board sits a little below the screen's centre, under the counters.
   Vec3 target = centre + Vec3{0, 0.4f, halfDepth * 0.12f};
+  const float kFarthest = 17;
+  if (distance > kFarthest) {
+    // Too big to show whole: the near rows round the piece and the way to the goal, which the
+    // follow keeps in view as the piece rolls.
+    Vec3 root = ToVector(stage.root);
+    Vec3 goal = root;
+    for (const puzzle::StageBlock& b : stage.blocks)
+      if (b.kind == puzzle::BlockKind::Goal) {
+        goal = ToVector(b.cell);
+        break;
+      }
+    Vec3 towards = root + (goal - root) * 0.4f;
+    target = Vec3{towards.x, centre.y + 0.4f, towards.z + 1.0f};
+    distance = kFarthest;
+  }
+  Quat turn = Quat::Euler(pitch, 0, 0);
   o.GetTransform().SetRotation(turn);
   o.GetTransform().SetPosition(target - (turn * Vec3::Forward()) * distance);
   auto& sky = o.AddComponent<CameraGradient>();
   sky.direction = CameraGradient::Direction::Vertical;
   sky.SetColors({palette.skyBottom, palette.skyMiddle, palette.skyTop});
   camera.SetBackgroundColor(palette.skyMiddle);
+  o.AddComponent<main_C>();
 }
 
 SceneObject& BuildPiece(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets,
@@ -226,9 +250,9 @@ SceneObject& BuildPiece(Engine& engine, const puzzle::Stage& stage, const GameAs
   return piece;
 }
 
-void BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets) {
+Transform& BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets) {
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
-  Transform& parent = canvas.GetTransform();
+  Transform& parent = MakeSafeArea(engine, canvas);
   // Rounded cards behind the counters, each with its caption; they let the pointer through.
   const struct {
     const char* name;
@@ -248,6 +272,69 @@ void BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameAssets&
   MakeCounter(engine, "YourMove", parent, {0.5f, 1}, {-220, -160}, assets.digits);
   count& par = MakeCounter(engine, "DesignMove", parent, {0.5f, 1}, {220, -160}, assets.digits);
   par.Object().AddComponent<DesignMove>().designmove = stage.par;
+  return parent;
+}
+
+// A small round button with a painted symbol, for the stage's corner controls.
+Button& CornerButton(Engine& engine, const char* name, Transform& parent, Vec2 offset, const char* label) {
+  Button& button = MakeButton(engine, name, parent, {0, 1}, offset, {96, 96}, label, kControl);
+  button.Object().FindBelow<Text>()->fontSize = 54;
+  return button;
+}
+
+// The way out of a stage without clearing it: "MenuButton" in the top left corner opens the
+// question "Back to the stage select?" (the piece is held while it is up); under it
+// "RetryStageButton" starts the stage again at once. Both stay left of the counters' cards.
+void BuildStageControls(Engine& engine, Transform& hud) {
+  Button& menu = CornerButton(engine, "MenuButton", hud, {62, -62}, "II");
+  Button& retry = CornerButton(engine, "RetryStageButton", hud, {62, -172}, "R");
+  Ref<ReStartButton> restart = &retry.Object().AddComponent<ReStartButton>();
+  retry.Object().AddComponent<ButtonClear>();
+  Ref<ButtonClear> retryOnce = retry.Object().FindOwn<ButtonClear>();
+  retry.onClick.Add([restart, retryOnce] {
+    if (retryOnce) retryOnce->OnClick();
+    if (restart) restart->OnClick();
+  });
+
+  SceneObject& dialogCanvas = MakeCanvas(engine, "ConfirmCanvas", 40);
+  SceneObject& dialog = engine.CreateObject("ConfirmDialog", &dialogCanvas.GetTransform());
+  MakeFill(dialog);
+  YesNoButton& answer = dialog.AddComponent<YesNoButton>();
+  SceneObject& panel = engine.CreateObject("ConfirmPanel", &dialog.GetTransform());
+  MakeFill(panel);
+  panel.AddComponent<Image>().SetColor({0.05f, 0.08f, 0.2f, 0.5f});  // also keeps taps off the stage
+  Image& card = MakeImage(engine, "ConfirmCard", panel.GetTransform(), {0.5f, 0.5f}, {0, 60},
+                          {860, 560}, {1, 1, 1, 0.97f});
+  card.sprite = RoundedSprite({860, 560}, 100);
+  Text& question = MakeLabel(engine, "Question", card.GetTransform(), "Back to the stage select?", 60,
+                             {0.18f, 0.22f, 0.34f, 1});
+  question.Object().FindOwn<UiRect>()->anchoredPosition = {0, 90};
+  Button& yes = MakeButton(engine, "YesButton", card.GetTransform(), {0.5f, 0}, {-190, 130},
+                           {320, 150}, "Yes", {0.30f, 0.70f, 0.45f, 1});
+  Button& no = MakeButton(engine, "NoButton", card.GetTransform(), {0.5f, 0}, {190, 130},
+                          {320, 150}, "No", kControl);
+  answer.YesButton = &yes;
+  answer.NoButton = &no;
+  Ref<SceneChangeTemplate> home = &yes.Object().AddComponent<SceneChangeTemplate>();
+  yes.Object().AddComponent<ButtonClear>();
+  Ref<ButtonClear> yesOnce = yes.Object().FindOwn<ButtonClear>();
+  panel.SetActive(false);
+
+  Ref<YesNoButton> answerRef = &answer;
+  ObjectRef panelRef = &panel;
+  menu.onClick.Add([answerRef, panelRef] {
+    if (SceneObject* p = panelRef.Get()) p->SetActive(true);
+    if (answerRef) answerRef->Active();
+  });
+  no.onClick.Add([answerRef, panelRef] {
+    if (answerRef) answerRef->NoOnClick();
+    if (SceneObject* p = panelRef.Get()) p->SetActive(false);
+  });
+  yes.onClick.Add([answerRef, home, yesOnce] {
+    if (yesOnce) yesOnce->OnClick();
+    if (answerRef) answerRef->YesOnClick();
+    if (home) home->GoHome();
+  });
 }
 
 }  // namespace
@@ -261,8 +348,11 @@ void BuildStageScene(Engine& engine, const puzzle::Stage& stage, const GameAsset
                                                         : assets.materials;
   BuildCamera(engine, stage, PaletteOfWorld(world));
   SceneObject& board = BuildBoard(engine, stage, materials);
-  BuildPiece(engine, stage, assets, *board.FindOwn<BlockObserver>());
-  BuildCounters(engine, stage, assets);
+  SceneObject& piece = BuildPiece(engine, stage, assets, *board.FindOwn<BlockObserver>());
+  piece.FindOwn<PlayerMove4>()->billBoardObsever = &BuildStageDecorations(engine, stage, world);
+  Transform& hud = BuildCounters(engine, stage, assets);
+  BuildStageControls(engine, hud);
+  if (stage.tutorial) BuildTutorialOverlay(engine, *stage.tutorial);
 }
 
 }  // namespace qt

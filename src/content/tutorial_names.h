@@ -1,5 +1,6 @@
-// The names a stage file's `tutorial` may give: one per tutorial overlay the game has. `check`
-// fails a stage that names any other.
+// The names a stage file's `tutorial` may give: one per tutorial overlay the game has, in the
+// order of the mechanics. `check` fails a stage that names any other, and the overlays' pages
+// (tutorial_overlay.cpp) are kept one to one with this list.
 #pragma once
 
 #include <algorithm>

@@ -10,6 +10,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
+#include "game/presentation/canvas_scaler_controller.h"
+#include "game/presentation/set_canvas_bounds.h"
 #include "game/progress/count.h"
 
 namespace qt {
@@ -21,7 +23,15 @@ SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder, 
   auto& scaler = o.AddComponent<CanvasScaler>();
   scaler.referenceResolution = {1080, 1920};
   scaler.matchValue = 0.5f;
+  o.AddComponent<CanvasScalerController>();
   return o;
+}
+
+Transform& MakeSafeArea(Engine& engine, SceneObject& canvas) {
+  SceneObject& o = engine.CreateObject("SafeArea", &canvas.GetTransform());
+  MakeFill(o);
+  o.AddComponent<SetCanvasBounds>();
+  return o.GetTransform();
 }
 
 UiRect& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size) {

@@ -22,6 +22,9 @@ class count;
 // A screen-space canvas scaled from a 1080 x 1920 portrait reference.
 SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder,
                         Transform* parent = nullptr);
+// A child of `canvas` that fills the screen's safe area (SetCanvasBounds), for everything that
+// must stay clear of notches and rounded corners; backgrounds go on the canvas itself.
+Transform& MakeSafeArea(Engine& engine, SceneObject& canvas);
 // A rectangle anchored at `anchor` (0..1 of the parent), centred there plus `offset`.
 UiRect& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size);
 // A rectangle filling its parent.

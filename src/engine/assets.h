@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input.h"
@@ -41,6 +42,13 @@ class Material {
   // Scrolls the main texture ("_MainTex" offset), in texture widths.
   Vec2 MainTextureOffset() const { return mainTextureOffset_; }
   void SetMainTextureOffset(Vec2 offset) { mainTextureOffset_ = offset; }
+  // The offset of a texture property by its shader name. Materials have one texture,
+  // "_MainTex"; any other name changes nothing and gives false.
+  bool SetTextureOffset(std::string_view property, Vec2 offset) {
+    if (property != "_MainTex") return false;
+    mainTextureOffset_ = offset;
+    return true;
+  }
 
  private:
   std::string name_;

@@ -14,6 +14,7 @@
 namespace qt {
 
 class Animator;
+class BillBoardObsever;
 class Block;
 class Character;
 class Door;
@@ -32,6 +33,7 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
   ObjectRef CharBuf;
   Ref<Door> door;
   ObjectRef GoalPrefab;
+  Ref<BillBoardObsever> billBoardObsever;
   Ref<ParticleEmitter> particle;
   ObjectRef ClearUI;
   bool IsSettledGoal = false;

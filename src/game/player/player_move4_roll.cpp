@@ -13,6 +13,7 @@
 #include "game/flow/music.h"
 #include "game/player/character.h"
 #include "game/player/player_move4.h"
+#include "game/presentation/bill_board_obsever.h"
 #include "game/progress/count.h"
 
 namespace qt {
@@ -63,6 +64,7 @@ void PlayerMove4::AcceptedRoll(Vec3 direction) {
   auto record = std::make_shared<RollRecord>();
   if (count* moves = Trouble_Count.Get()) ++moves->nam;
   LogDebug("（block）ないです");
+  if (BillBoardObsever* vane = billBoardObsever.Get()) vane->countmove();
   PlaySoundEffect(0);
   MoveBuffer = Vec3{};
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/ui_system.h"
 #include "engine/log.h"
 #include "platform/web/frame_pacer.h"
 #include "platform/web/pointer_tracker.h"
@@ -127,6 +128,22 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
       app->audio->Resume();
       break;
   }
+  return EM_TRUE;
+}
+
+// Typed text for a focused input field (the maintenance panel's). Keys are left to the page
+// while no field has the focus.
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
+  UiSystem& ui = app->engine->Ui();
+  if (!ui.Focused()) return EM_FALSE;
+  std::string key = event->key;
+  if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+    if (key == "Backspace") ui.TypeText("\b");
+    if (key == "Enter") ui.TypeText("\n");
+    return key == "Backspace" || key == "Enter" ? EM_TRUE : EM_FALSE;
+  }
+  if (key.size() >= 1 && static_cast<unsigned char>(key[0]) >= 0x20 && key != "Enter")
+    ui.TypeText(key);
   return EM_TRUE;
 }
 
@@ -257,6 +274,8 @@ int RunWeb(AppDesc desc) {
   emscripten_set_touchend_callback("#canvas", nullptr, EM_TRUE, OnTouch);
   emscripten_set_touchcancel_callback("#canvas", nullptr, EM_TRUE, OnTouch);
   emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
+  emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
   // Moves and releases anywhere on the page, so that a drag that leaves the canvas ends.
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);

@@ -1,0 +1,23 @@
+#include "game/select/arrow.h"
+
+#include "engine/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
+
+namespace qt {
+
+void Arrow::Anim() {
+  if (Image* image = Object().FindOwn<Image>()) image->SetColor({1, 1, 1, 1});
+  UiRect* rect = Object().FindOwn<UiRect>();
+  if (!rect) return;
+  Vec2 rest = rect->AnchoredPosition();
+  float s = TrueRight ? 1.0f : -1.0f;
+  ObjectRef self = &Object();
+  Sequence nudge = tween::NewSequence();
+  nudge.Append(tween::AnchorPosTo(self, *rect, {rest.x + 4 * s, rest.y}, 0.25f));
+  nudge.Append(tween::AnchorPosTo(self, *rect, {rest.x - 4 * s, rest.y}, 0.25f));
+  nudge.Append(tween::AnchorPosTo(self, *rect, {rest.x - 4 * s, rest.y}, 0.25f));
+  nudge.SetLoops(-1);
+}
+
+}  // namespace qt

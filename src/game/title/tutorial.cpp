@@ -1,0 +1,136 @@
+#include "game/title/tutorial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/tween.h"
+#include "engine/ui/grid_layout.h"
+#include "game/flow/music.h"
+#include "game/player/player_move4.h"
+#include "game/select/arrow_manager.h"
+
+namespace qt {
+namespace {
+
+void PlaySound(int id) {
+  if (Music* music = Music::Instance()) music->SEsound(id);
+}
+
+}  // namespace
+
+void Tutorial::OnCreate() {
+  ScrollView::OnCreate();
+  arrowmanger = Object().FindOwn<ArrowManager>();
+  if (UiRect* strip = content.Get())
+    if (auto* grid = strip->Object().FindOwn<GridLayout>())
+      pageWidth = grid->cellSize.x + grid->spacing.x;
+}
+
+void Tutorial::Start() {
+  ScrollView::Start();
+  if (SceneObject* player = Object().GetEngine().Find("Player 1"))
+    playermove4 = player->FindOwn<PlayerMove4>();
+  if (PlayerMove4* move = playermove4.Get()) move->PlayerRock(true);
+  ArrowActive();
+}
+
+int Tutorial::AllPage() const {
+  UiRect* strip = content.Get();
+  return strip ? strip->GetTransform().ChildCount() : 0;
+}
+
+Vec2 Tutorial::ContentPosition() const {
+  UiRect* strip = content.Get();
+  return strip ? strip->AnchoredPosition() : Vec2{};
+}
+
+void Tutorial::OnFrame() {
+  UiRect* strip = content.Get();
+  if (!strip) return;
+  Vec2 p = strip->AnchoredPosition();
+  float last = pageWidth * static_cast<float>(1 - AllPage());
+  if (p.x < last) p.x = last;
+  if (p.x > 0) p.x = 0;
+  strip->SetAnchoredPosition(p);
+}
+
+void Tutorial::OnDragEnd(const UiPointer& data) {
+  ScrollView::OnDragEnd(data);
+  if (!horizontal || pageWidth == 0) return;
+  StopInertia();
+  int p = static_cast<int>(RoundHalfEven(double{ContentPosition().x} / double{pageWidth}));
+  pageIndex = p;
+  // A quick flick turns the page even when the drag itself did not reach the next one.
+  if (p == prevPageIndex && std::abs(data.delta.x) >= 5) {
+    p += data.delta.x < 0 ? -1 : 1;
+    pageIndex = p;
+  }
+  p = std::max(std::min(p, 0), 1 - AllPage());
+  pageIndex = p;
+  PageJump(p, true);
+  prevPageIndex = pageIndex;
+}
+
+void Tutorial::PageJump(int PageID, bool Hokan) {
+  float x = static_cast<float>(PageID <= 0 ? PageID : 1 - PageID) * pageWidth;
+  Vec2 to{x, ContentPosition().y};
+  if (Hokan) {
+    if (prevPageIndex != pageIndex) PlaySound(11);
+    Scroll(to);
+  } else if (UiRect* strip = content.Get()) {
+    strip->SetAnchoredPosition(to);
+  }
+}
+
+void Tutorial::PageJump(int PageID) {
+  pageIndex = 1 - PageID;
+  Scroll({static_cast<float>(1 - PageID) * pageWidth, ContentPosition().y});
+}
+
+void Tutorial::NextPage() {
+  pageIndex -= 1;
+  PlaySound(11);
+  Scroll({static_cast<float>(pageIndex) * pageWidth, ContentPosition().y});
+}
+
+void Tutorial::BacktPage() {
+  pageIndex += 1;
+  PlaySound(11);
+  Scroll({static_cast<float>(pageIndex) * pageWidth, ContentPosition().y});
+}
+
+void Tutorial::SetArrows(bool right, bool left) {
+  ArrowManager* arrows = arrowmanger.Get();
+  if (!arrows) return;
+  if (SceneObject* r = arrows->Right.Get()) r->SetActive(right);
+  if (SceneObject* l = arrows->Left.Get()) l->SetActive(left);
+}
+
+void Tutorial::Scroll(Vec2 vec) {
+  SetArrows(false, false);
+  UiRect* strip = content.Get();
+  if (!strip) return;
+  ObjectRef self = &Object();
+  Sequence scroll = tween::NewSequence();
+  scroll.Append(tween::AnchorPosTo(self, *strip, vec, ScrollSpeed));
+  horizontal = false;
+  scroll.OnComplete([this, self] {
+    if (!self) return;
+    horizontal = true;
+    ArrowActive();
+    LogDebug("<DynamiteScrollRect>:「スクロール終了ですわ!」:" + std::to_string(pageIndex));
+  });
+}
+
+void Tutorial::ArrowActive() { SetArrows(pageIndex != 1 - AllPage(), pageIndex != 0); }
+
+void Tutorial::Close() {
+  PlaySound(2);
+  SetArrows(false, false);
+  if (PlayerMove4* move = playermove4.Get()) move->PlayerRock(false);
+}
+
+}  // namespace qt
