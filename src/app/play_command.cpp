@@ -136,7 +136,7 @@ bool ReadPlayOptions(int argc, char** argv, PlayOptions& o, int& status) {
       .Whole("--bench-frames", "N", o.benchFrames, 1, kMaxBenchFrames,
              "times N frames with a roll every second and prints the figures")
       .Value("--size", "WxH", SizeParser(o.width, o.height), "the window's size (540x960)")
-      .Switch("--debug", o.debugView, "starts in the debug view (F1 switches it)")
+      .Switch("--debug", o.debugView, "starts in the debug view (F1 switches it) with the maintenance panel")
       .Text("--prefs", "DIR", o.prefsDirectory, "keeps the saved progress in DIR");
   return line.Read(argc, argv, status);
 }

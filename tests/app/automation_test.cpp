@@ -86,6 +86,7 @@ class AutomationTest : public ::testing::Test {
     stepper.Step(2);  // as the web page does for ?stage=N
     EnterStage(engine, 1);
     ASSERT_TRUE(Settle("Stage1"));
+    testing_clear::CloseTutorial(engine, stepper);
   }
 };
 

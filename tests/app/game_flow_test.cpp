@@ -16,6 +16,7 @@
 #include "engine/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui_system.h"
 #include "game/progress/array_prefs.h"
 #include "game/progress/clear_ui.h"
 #include "platform/storage/file_prefs.h"
@@ -40,13 +41,14 @@ class GameRun {
   FrameStepper stepper{engine, kFrame};
   std::shared_ptr<GameContent> content;
 
-  explicit GameRun(const std::string& dir) {
+  explicit GameRun(const std::string& dir, bool maintenance = false) {
     Store::ResetClassData();
     Music::ResetForTests();
     TransitionScreen::ResetForTests();
     engine.SetPrefs(std::make_unique<FilePrefs>(dir));
     engine.GetInput().SetScreenSize(kScreen);
     content = LoadGameContent(engine, QT_STAGES_DIR);
+    content->maintenance = maintenance;
     RegisterGameScenes(engine, content);
     engine.LoadSceneNow(0);
     stepper.Step(2);
@@ -100,6 +102,7 @@ class GameRun {
     SCOPED_TRACE("stage " + std::to_string(number));
     const puzzle::Stage& stage = *content->stages[static_cast<size_t>(number - 1)].stage;
     PlayerMove4& move = *engine.Find("Player 1")->FindOwn<PlayerMove4>();
+    testing_clear::CloseTutorial(engine, stepper);
     for (char letter : stage.solution.value_or("")) {
       Swipe(stepper, letter);
       ASSERT_TRUE(stepper.StepUntil([&] { return !move.ismove; }, 200));
@@ -204,6 +207,43 @@ TEST_F(GameFlowTest, TitleToTenStagesAndBackThenTheNextRunRestoresTheProgress) {
   second.stepper.Step(kFadeFrames * 2);
   EXPECT_EQ(second.engine.ActiveScene().name, "StageSelect");
   EXPECT_TRUE(second.log.Errors().empty()) << second.log.Errors().front();
+}
+
+// The maintenance panel's jump enters a stage without any visit of the select screen; a clear
+// made there must not cost the stages saved before.
+TEST_F(GameFlowTest, AClearAfterAJumpKeepsEverySavedStage) {
+  {
+    GameRun run(dir);
+    EXPECT_EQ(run.engine.Find("JumpField"), nullptr) << "no panel unless asked for";
+    run.ChangeScene("StartButton", "StageSelect");
+    run.ChangeScene("Stage01", "Stage1");
+    run.Solve(1);
+  }
+  {
+    GameRun run(dir, true);
+    ASSERT_TRUE(Tap(run.engine, run.stepper, "JumpField"));
+    run.engine.Ui().TypeText("12");
+    run.stepper.Step();
+    ASSERT_TRUE(Tap(run.engine, run.stepper, "JumpButton"));
+    run.stepper.Step(2);
+    ASSERT_EQ(run.engine.ActiveScene().name, "Stage12");
+    testing_clear::CloseTutorial(run.engine, run.stepper);
+    PlayerMove4& move = *run.engine.Find("Player 1")->FindOwn<PlayerMove4>();
+    const puzzle::Stage& stage = *run.content->stages[11].stage;
+    for (char letter : stage.solution.value_or("")) {
+      Swipe(run.stepper, letter);
+      ASSERT_TRUE(run.stepper.StepUntil([&] { return !move.ismove; }, 200));
+      run.stepper.Step();
+    }
+    ASSERT_TRUE(move.GoalHan);
+    ASSERT_TRUE(run.stepper.StepUntil(
+        [&] { return run.engine.FindComponent<ClearUI>() != nullptr; }, 200));
+    run.stepper.Step(64);
+  }
+  GameRun after(dir);
+  std::vector<bool> cleared = ArrayPrefs::GetBoolArray(after.engine.Prefs(), "Stage");
+  ASSERT_GE(cleared.size(), 1u) << "the saved stages are gone";
+  EXPECT_TRUE(cleared[0]) << "stage 1's clear is kept";
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ using Store = StageAndMissionClearManager;
   return true;
 }
 
+// Closes the tutorial overlay of a stage that opens with one, by its close button.
+inline void CloseTutorial(Engine& engine, FrameStepper& stepper) {
+  if (Tap(engine, stepper, "TutorialCloseButton")) stepper.Step();
+}
+
 // One swipe as a finger makes it from the middle of the screen: a press, five frames of
 // 40-pixel moves towards screen up (F), down (B), right (R) or left (L), a release.
 inline void Swipe(FrameStepper& stepper, char letter) {
