@@ -41,6 +41,11 @@ async function openStage(page, url, number) {
   assert.equal(state.curStage, number);
   assert.equal(state.moves, 0);
   assert.equal(state.music, 1 + Math.floor((number - 1) / 10), "the stage's world's music");
+  // A stage that opens with a tutorial holds the piece until the player closes it.
+  if (state.tutorial) {
+    await tap(page, 'TutorialCloseButton');
+    return waitState(page, (s) => s.tutorial === null && s.held === false, { what: 'the tutorial closed' });
+  }
   return state;
 }
 
@@ -117,6 +122,10 @@ describe('web build on a phone', () => {
     const player = await find(page, 'Player 1');
     assert.ok(player && player.width > 0 && player.height > 0, JSON.stringify(player));
     await screenshot(page, 'stage1-start');
+    if (start.tutorial) {
+      await tap(page, 'TutorialCloseButton');
+      await waitState(page, (s) => s.held === false, { what: 'the tutorial closed' });
+    }
 
     const letters = [...stageOneSolution];
     await swipeBoard(page, letters[0]);

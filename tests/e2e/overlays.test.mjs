@@ -22,8 +22,6 @@ after(async () => {
   site?.server.close();
 });
 
-const idle = (s) => !s.fading && s.isMove === false;
-
 describe('overlays on a phone', () => {
   test('the basics tutorial holds the piece until it is closed, then the piece rolls', async () => {
     const { context, page, problems } = await openPhone(browser);
@@ -37,7 +35,7 @@ describe('overlays on a phone', () => {
     await screenshot(page, 'overlay-tutorial-basics');
     await swipeBoard(page, 'R');
     await waitFrames(page, 40);
-    state = await waitState(page, idle, { what: 'idle' });
+    state = await waitState(page, (s) => !s.fading && s.isMove === false, { what: 'idle' });
     assert.equal(state.moves, 0, 'a swipe under the tutorial moves nothing');
     // The second page, by the arrow.
     await tap(page, 'TutorialRightArrow');
@@ -55,10 +53,10 @@ describe('overlays on a phone', () => {
        async () => {
     const { context, page, problems } = await openPhone(browser);
     await page.goto(`${site.url}?stage=2`);
-    await waitState(page, (s) => s.scene === 'Stage2' && idle(s), { what: 'stage 2' });
+    await waitState(page, (s) => s.scene === 'Stage2' && !s.fading && s.isMove === false, { what: 'stage 2' });
     await swipeBoard(page, 'R');
-    await waitState(page, (s) => s.moves >= 1 && idle(s), { what: 'a roll or a refusal' });
-    const before = (await waitState(page, idle)).moves;
+    await waitState(page, (s) => !s.fading && s.isMove === false && (s.moves >= 1 || s.root[0] !== 1), { what: 'a roll or a refusal' });
+    const before = (await waitState(page, (s) => !s.fading && s.isMove === false)).moves;
 
     await tap(page, 'MenuButton');
     await waitSettled(page, 'NoButton');
@@ -70,7 +68,7 @@ describe('overlays on a phone', () => {
 
     if (before > 0) {
       await tap(page, 'RetryStageButton');
-      await waitState(page, (s) => s.scene === 'Stage2' && s.moves === 0 && idle(s),
+      await waitState(page, (s) => s.scene === 'Stage2' && s.moves === 0 && !s.fading && s.isMove === false,
                       { what: 'the stage again, no moves' });
     }
     await screenshot(page, 'overlay-stage-controls');
