@@ -1,13 +1,11 @@
 #include "app/sim_runner.h"
 
 #include <cmath>
-#include <optional>
 
 #include <algorithm>
 
 #include "content/scenes.h"
 #include "engine/engine.h"
-#include "engine/ui_system.h"
 #include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "game/board/block_observer.h"
@@ -104,7 +102,10 @@ SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options) {
   StageAndMissionClearManager::ResetClassData();
   Engine engine;
   engine.GetInput().SetScreenSize(kScreen);
-  RegisterGameScenes(engine, OneStageGame(engine, stage, options.stageNumber));
+  // The stage without its tutorial overlay, so that the piece is never held by it.
+  puzzle::Stage played = stage;
+  played.tutorial.reset();
+  RegisterGameScenes(engine, OneStageGame(engine, played, options.stageNumber));
   // The progress store as after a first visit of the stage select screen, on fresh storage.
   VisitStageSelect(engine);
   StageAndMissionClearManager::CurStageSet(options.stageNumber);
@@ -112,13 +113,6 @@ SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options) {
 
   FrameStepper stepper(engine, 1.0f / options.fps);
   stepper.Step(2);
-  // A stage that opens with a tutorial holds the piece until its close button is tapped, as a
-  // player taps it.
-  if (SceneObject* close = engine.Find("TutorialCloseButton"))
-    if (std::optional<Rect> r = UiSystem::ScreenRectOf(*close)) {
-      stepper.Tap({r->x + r->width / 2, r->y + r->height / 2});
-      stepper.Step();
-    }
   PlayerMove4* move = engine.Find("Player 1")->FindOwn<PlayerMove4>();
   // A roll lasts MoveSpeed and the character's drop at most 5 * MoveSpeed more.
   int settleLimit = static_cast<int>(std::ceil(8 * stage.moveSpeed * options.fps)) + 10;

@@ -235,8 +235,8 @@ describe('web build on a phone', () => {
 
   test('a lost WebGL context comes back with the stage as it was and play goes on', async () => {
     const { context, page, problems } = await openPhone(browser);
-    const start = await openStage(page, site.url, 1);
-    await swipeBoard(page, 'F');
+    await openStage(page, site.url, 1);
+    await swipeBoard(page, stageOneSolution[0]);
     const rolled = await waitState(page, (s) => s.moves === 1 && s.isMove === false,
                                    { what: 'the first roll' });
     await waitFrames(page, 5);
@@ -274,10 +274,14 @@ describe('web build on a phone', () => {
     assert.deepEqual(state.root, rolled.root);
 
     // The stage plays on to its clear with the same touches as before the loss.
-    await swipeBoard(page, 'F');
-    const cleared = await waitState(page, (s) => s.moves === 2 && s.goal && s.cleared,
-                                    { what: 'the clear after the restore' });
-    assert.equal(cleared.root[2], start.root[2] + 2);
+    for (let i = 1; i < stageOneSolution.length; ++i) {
+      await swipeBoard(page, stageOneSolution[i]);
+      if (i + 1 < stageOneSolution.length)
+        await waitState(page, (s, n) => s.moves === n && s.isMove === false,
+                        { arg: i + 1, what: `roll ${i + 1} after the restore` });
+    }
+    await waitState(page, (s, n) => s.moves === n && s.goal && s.cleared,
+                    { arg: stageOneSolution.length, what: 'the clear after the restore' });
     await waitSettled(page, 'NextButton');
     await screenshot(page, 'context-restored-clear');
     const saved = await page.evaluate(() => window.quarterturn.progress());
