@@ -266,8 +266,9 @@ describe('web build on a phone', () => {
     const variety = pictureVariety(after);
     assert.ok(variety.deviation > 8 && variety.colours > 20,
               `the restored canvas looks blank: ${JSON.stringify(variety)}`);
+    // The decorations (turning islands, the drifting haze) move on between the two pictures.
     const difference = meanDifference(before, after);
-    assert.ok(difference < 3, `the restored scene differs from the one before: ${difference}`);
+    assert.ok(difference < 8, `the restored scene differs from the one before: ${difference}`);
     const state = await page.evaluate(() => window.quarterturn.state());
     assert.equal(state.scene, 'Stage1');
     assert.equal(state.moves, rolled.moves);
