@@ -2,6 +2,7 @@
 // that cannot be stored, a full quota, a read that throws, a NUL inside the text, and two tabs
 // on one store. In every row what was intact survives and nothing stored is lost.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 
 import { launch, openPhone, startSite, swipeBoard, tap, waitState } from './harness.mjs';
@@ -66,14 +67,25 @@ const storage = (page) => page.evaluate(() => Object.fromEntries(Object.entries(
 const errors = (page) => page.evaluate(() => window.quarterturn.errors());
 const cleared = (progress) => progress.stage.filter(Boolean).length;
 
-// Stage 1 solved from the address, as a player's clear writes the store.
+// Stage 1 solved from the address with its stored solution, as a player's clear writes the
+// store.
+const stageOneSolution = readFileSync(new URL('../../stages/01.stage', import.meta.url), 'utf8')
+  .match(/^solution = "([FBLR]+)"/m)[1];
+
 async function clearStageOne(page) {
   await page.goto(`${site.url}?stage=1`);
-  await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
-                  { what: 'stage 1' });
-  await swipeBoard(page, 'F');
-  await waitState(page, (s) => s.moves === 1 && s.isMove === false, { what: 'a roll' });
-  await swipeBoard(page, 'F');
+  const start = await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+                                { what: 'stage 1' });
+  if (start.tutorial) {
+    await tap(page, 'TutorialCloseButton');
+    await waitState(page, (s) => s.held === false, { what: 'the tutorial closed' });
+  }
+  for (let i = 0; i < stageOneSolution.length; ++i) {
+    await swipeBoard(page, stageOneSolution[i]);
+    if (i + 1 < stageOneSolution.length)
+      await waitState(page, (s, n) => s.moves === n && s.isMove === false,
+                      { arg: i + 1, what: `roll ${i + 1}` });
+  }
   await waitState(page, (s) => s.cleared, { what: 'the clear' });
 }
 
