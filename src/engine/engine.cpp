@@ -15,16 +15,7 @@ namespace {
 
 Engine* current = nullptr;
 
-uint64_t Key(detail::SlotId id) { return (uint64_t(id.index) << 32) | id.generation; }
-
-// Generations come from one counter for the whole process, so a handle kept from one engine
-// never matches a slot of another (tests and tools make many engines in one run).
-uint32_t nextGeneration = 1;
-
-void BumpGeneration(uint32_t& generation) {
-  generation = nextGeneration++;
-  if (nextGeneration == 0) nextGeneration = 1;
-}
+uint64_t Key(SlotId id) { return (uint64_t(id.index) << 32) | id.generation; }
 
 }  // namespace
 
@@ -44,13 +35,12 @@ SlotId IdOf(const Component* component) { return component ? component->id_ : Sl
 // Redirects handles into a template to the matching parts of its copy.
 class Engine::Remap final : public detail::RemapTable {
  public:
-  std::unordered_map<uint64_t, detail::SlotId> objects, components;
-  detail::SlotId MapObject(detail::SlotId id) const override { return Find(objects, id); }
-  detail::SlotId MapComponent(detail::SlotId id) const override { return Find(components, id); }
+  std::unordered_map<uint64_t, SlotId> objects, components;
+  SlotId MapObject(SlotId id) const override { return Find(objects, id); }
+  SlotId MapComponent(SlotId id) const override { return Find(components, id); }
 
  private:
-  static detail::SlotId Find(const std::unordered_map<uint64_t, detail::SlotId>& map,
-                             detail::SlotId id) {
+  static SlotId Find(const std::unordered_map<uint64_t, SlotId>& map, SlotId id) {
     auto it = map.find(Key(id));
     return it == map.end() ? id : it->second;
   }
@@ -223,32 +213,14 @@ void Engine::BuildScene(int index) {
 
 // --- Objects ---------------------------------------------------------------------------------
 
-// Takes a free slot of `table` (or a new one) and returns its index.
-template <class Slot>
-static uint32_t TakeSlot(std::vector<Slot>& table, std::vector<uint32_t>& free) {
-  if (!free.empty()) {
-    uint32_t index = free.back();
-    free.pop_back();
-    return index;
-  }
-  table.emplace_back();
-  BumpGeneration(table.back().generation);
-  return static_cast<uint32_t>(table.size() - 1);
-}
-
-detail::SlotId Engine::TakeComponentSlot() {
-  uint32_t index = TakeSlot(components_, freeComponents_);
-  return {index, components_[index].generation};
-}
-
 SceneObject& Engine::NewObject(std::string name, SceneObject* parent, Scene* scene,
                                bool isTemplate) {
-  uint32_t index = TakeSlot(objects_, freeObjects_);
-  ObjectSlot& slot = objects_[index];
-  slot.object.reset(new SceneObject());
-  SceneObject& o = *slot.object;
+  SlotId id = objects_.Take();
+  std::unique_ptr<SceneObject>& slot = objects_.At(id);
+  slot.reset(new SceneObject());
+  SceneObject& o = *slot;
   o.engine_ = this;
-  o.id_ = {index, slot.generation};
+  o.id_ = id;
   o.name_ = std::move(name);
   if (parent) {
     o.parent_ = parent;
@@ -268,8 +240,8 @@ SceneObject& Engine::NewObject(std::string name, SceneObject* parent, Scene* sce
 }
 
 void Engine::RegisterComponent(Component& component) {
-  if (component.id_.generation == 0) component.id_ = TakeComponentSlot();  // else reserved
-  components_[component.id_.index].component = &component;
+  if (!component.id_) component.id_ = components_.Take();  // else reserved
+  components_.At(component.id_) = &component;
 }
 
 SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
@@ -306,11 +278,11 @@ SceneObject& Engine::CreateCopy(const SceneObject& original, Transform* parent) 
     remap.objects[Key(from->id_)] = to->id_;
     remap.components[Key(from->transform_->id_)] = to->transform_->id_;
   }
-  std::vector<detail::SlotId> reserved;
+  std::vector<SlotId> reserved;
   for (auto& [from, to] : pairs)
     for (const auto& c : from->components_) {
       if (c.get() == from->transform_) continue;
-      detail::SlotId id = TakeComponentSlot();
+      SlotId id = components_.Take();
       remap.components[Key(c->id_)] = id;
       reserved.push_back(id);
     }
@@ -387,16 +359,13 @@ void Engine::DestroyTree(SceneObject& root) {
 
 void Engine::ReleaseObject(SceneObject& object) {
   for (const auto& c : object.components_) {
-    ComponentSlot& slot = components_[c->id_.index];
-    slot.component = nullptr;
-    BumpGeneration(slot.generation);
-    freeComponents_.push_back(c->id_.index);
+    components_.At(c->id_) = nullptr;
+    components_.Release(c->id_);
   }
-  uint32_t index = object.id_.index;
-  ObjectSlot& slot = objects_[index];
-  BumpGeneration(slot.generation);
-  freeObjects_.push_back(index);
-  slot.object.reset();
+  // Handles to the object read as empty before it goes, and its slot is left empty for reuse.
+  std::unique_ptr<SceneObject> gone = std::move(objects_.At(object.id_));
+  objects_.Release(object.id_);
+  gone.reset();
 }
 
 void Engine::MarkSurvivesLoads(SceneObject& object) {
@@ -548,16 +517,14 @@ void Engine::FindAllTagged(std::string_view tag, std::vector<SceneObject*>& out)
   });
 }
 
-SceneObject* Engine::ResolveObject(detail::SlotId id) const {
-  if (id.index >= objects_.size()) return nullptr;
-  const ObjectSlot& slot = objects_[id.index];
-  return slot.generation == id.generation ? slot.object.get() : nullptr;
+SceneObject* Engine::ResolveObject(SlotId id) const {
+  const std::unique_ptr<SceneObject>* object = objects_.Get(id);
+  return object ? object->get() : nullptr;
 }
 
-Component* Engine::ResolveComponent(detail::SlotId id) const {
-  if (id.index >= components_.size()) return nullptr;
-  const ComponentSlot& slot = components_[id.index];
-  return slot.generation == id.generation ? slot.component : nullptr;
+Component* Engine::ResolveComponent(SlotId id) const {
+  Component* const* component = components_.Get(id);
+  return component ? *component : nullptr;
 }
 
 }  // namespace qt

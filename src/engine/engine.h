@@ -114,21 +114,13 @@ class Engine {
   void VisitLoaded(const std::function<bool(SceneObject&)>& visit) const;
 
   // --- Used by handles, objects and components ---------------------------------------------
-  SceneObject* ResolveObject(detail::SlotId id) const;
-  Component* ResolveComponent(detail::SlotId id) const;
+  SceneObject* ResolveObject(SlotId id) const;
+  Component* ResolveComponent(SlotId id) const;
 
  private:
   friend class SceneObject;
   friend class Component;
   friend class Transform;
-  struct ObjectSlot {
-    std::unique_ptr<SceneObject> object;
-    uint32_t generation = 1;
-  };
-  struct ComponentSlot {
-    Component* component = nullptr;
-    uint32_t generation = 1;
-  };
   struct SceneEntry {
     std::string name;
     SceneBuilder build;
@@ -136,7 +128,6 @@ class Engine {
   class Remap;
 
   SceneObject& NewObject(std::string name, SceneObject* parent, Scene* scene, bool isTemplate);
-  detail::SlotId TakeComponentSlot();
   // Gives the component its slot (a new one, unless CreateCopy reserved it already).
   void RegisterComponent(Component& component);
   void ReleaseObject(SceneObject& object);
@@ -164,10 +155,9 @@ class Engine {
   std::vector<SceneObject*>& SiblingsOf(SceneObject& object);
   static bool VisitTree(SceneObject& object, const std::function<bool(SceneObject&)>& visit);
 
-  std::vector<ObjectSlot> objects_;
-  std::vector<uint32_t> freeObjects_;
-  std::vector<ComponentSlot> components_;
-  std::vector<uint32_t> freeComponents_;
+  HandlePool<std::unique_ptr<SceneObject>> objects_;
+  // A slot taken for a component that is not attached yet (see Instantiate) holds null.
+  HandlePool<Component*> components_;
 
   std::vector<SceneEntry> sceneList_;
   std::unique_ptr<Scene> active_;

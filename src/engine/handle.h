@@ -5,19 +5,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/handle_pool.h"
+
 namespace qt {
 
 class Component;
 class SceneObject;
 
 namespace detail {
-// A slot in one of the engine's tables; generation 0 is never used by a live entry.
-struct SlotId {
-  uint32_t index = 0;
-  uint32_t generation = 0;
-  friend constexpr bool operator==(SlotId, SlotId) = default;
-};
-
 // While a template is being copied, handles copied with it are redirected to the copy. The
 // table is installed by Engine::CreateCopy for the duration of the copy only.
 struct RemapTable {
@@ -51,10 +46,10 @@ class ObjectRef {
   friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.id_ == b.id_; }
 
  private:
-  static detail::SlotId Remapped(detail::SlotId id) {
+  static SlotId Remapped(SlotId id) {
     return detail::activeRemap ? detail::activeRemap->MapObject(id) : id;
   }
-  detail::SlotId id_;
+  SlotId id_;
 };
 
 // Handle to a component of type T (or of a type derived from T).
@@ -76,10 +71,10 @@ class Ref {
   friend bool operator==(const Ref& a, const Ref& b) { return a.id_ == b.id_; }
 
  private:
-  static detail::SlotId Remapped(detail::SlotId id) {
+  static SlotId Remapped(SlotId id) {
     return detail::activeRemap ? detail::activeRemap->MapComponent(id) : id;
   }
-  detail::SlotId id_;
+  SlotId id_;
 };
 
 }  // namespace qt

@@ -23,7 +23,7 @@ struct Scene;
 // Base of everything that can be attached to a scene object. The engine calls the lifecycle
 // hooks; see docs/lifecycle.md for when.
 class Component {
-  friend detail::SlotId detail::IdOf(const Component*);
+  friend SlotId detail::IdOf(const Component*);
 
  public:
   Component() = default;
@@ -66,7 +66,7 @@ class Component {
   friend class SceneObject;
 
   SceneObject* object_ = nullptr;
-  detail::SlotId id_;
+  SlotId id_;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
@@ -133,7 +133,7 @@ class Transform final : public ComponentOf<Transform> {
 };
 
 class SceneObject {
-  friend detail::SlotId detail::IdOf(const SceneObject*);
+  friend SlotId detail::IdOf(const SceneObject*);
 
  public:
   SceneObject(const SceneObject&) = delete;
@@ -211,7 +211,7 @@ class SceneObject {
   void Attach(std::unique_ptr<Component> component);
 
   Engine* engine_ = nullptr;
-  detail::SlotId id_;
+  SlotId id_;
   std::string name_;
   std::string tag_ = kNoTag;
   bool activeFlag_ = true;
