@@ -1,6 +1,5 @@
-// The tween makers of namespace tween, and the jump and punch shapes.
+// The tween makers of namespace tween.
 #include <algorithm>
-#include <cmath>
 
 #include "engine/object.h"
 #include "engine/tween.h"
@@ -8,70 +7,51 @@
 
 namespace qt {
 
-using detail::NodeKind;
+using detail::CallData;
+using detail::SequenceData;
 using detail::Shape;
 using detail::TweenAccess;
 using detail::TweenId;
 using detail::TweenNode;
+using detail::ValueData;
 using detail::ValueTarget;
-
-namespace detail {
-
-float PunchCurve(float t, int vibrations, float elasticity) {
-  if (t <= 0 || t >= 1) return 0;
-  float v = static_cast<float>(std::max(vibrations, 1));
-  float e = std::clamp(elasticity, 0.0f, 1.0f);
-  float wave = std::sin(2 * kPi * v * t);
-  if (wave < 0) wave *= e;
-  return (1 - t) * wave;
-}
-
-float JumpArc(float u, int jumps) {
-  u = std::clamp(u, 0.0f, 1.0f);
-  if (u >= 1) return 0;
-  float n = static_cast<float>(std::max(jumps, 1));
-  float s = n * u - std::floor(n * u);
-  return 4 * s * (1 - s);
-}
-
-}  // namespace detail
 
 namespace {
 
-// A value tween with its end value; null without an engine.
-TweenNode* NewValue(TweenId& id, Shape shape, int dims, const float* to, float duration) {
-  TweenNode* n = TweenAccess::NewNode(NodeKind::Value, id);
+// A value tween owned by `owner`, with its end value; null without an engine.
+ValueData* NewValue(TweenId& id, ObjectRef owner, Shape shape, int dims, const float* to,
+                    float duration) {
+  TweenNode* n = TweenAccess::NewNode<ValueData>(id);
   if (!n) return nullptr;
-  n->shape = shape;
-  n->dims = dims;
-  for (int i = 0; i < dims; ++i) n->to[i] = to[i];
   n->length = std::max(duration, 0.0f);
-  return n;
+  n->hasOwner = true;
+  n->owner = owner;
+  ValueData& v = *n->Value();
+  v.shape = shape;
+  v.dims = dims;
+  for (int i = 0; i < dims; ++i) v.to[i] = to[i];
+  return &v;
 }
 
 Tween Generic(ObjectRef owner, Shape shape, int dims, const float* to, float duration,
               std::function<void(float*)> get, std::function<void(const float*)> set) {
   TweenId id;
-  if (TweenNode* n = NewValue(id, shape, dims, to, duration)) {
-    n->target = ValueTarget::Generic;
-    n->hasOwner = true;
-    n->owner = owner;
-    n->get = std::move(get);
-    n->set = std::move(set);
+  if (ValueData* v = NewValue(id, owner, shape, dims, to, duration)) {
+    v->target = ValueTarget::Generic;
+    v->get = std::move(get);
+    v->set = std::move(set);
   }
   return Tween(id);
 }
 
-TweenNode* OnTransform(TweenId& id, Transform& target, ValueTarget what, Shape shape, Vec3 to,
+ValueData* OnTransform(TweenId& id, Transform& target, ValueTarget what, Shape shape, Vec3 to,
                        float duration) {
-  float v[3] = {to.x, to.y, to.z};
-  TweenNode* n = NewValue(id, shape, 3, v, duration);
-  if (!n) return nullptr;
-  n->target = what;
-  n->transform = &target;
-  n->hasOwner = true;
-  n->owner = &target.Object();
-  return n;
+  float end[3] = {to.x, to.y, to.z};
+  ValueData* v = NewValue(id, &target.Object(), shape, 3, end, duration);
+  if (!v) return nullptr;
+  v->target = what;
+  v->transform = &target;
+  return v;
 }
 
 Tween Move(Transform& target, ValueTarget what, Vec3 to, float duration) {
@@ -82,16 +62,16 @@ Tween Move(Transform& target, ValueTarget what, Vec3 to, float duration) {
 
 Tween Rotate(Transform& target, ValueTarget what, Vec3 to, float duration) {
   TweenId id;
-  if (TweenNode* n = OnTransform(id, target, what, Shape::Rotate, to, duration))
-    n->toQ = Quat::Euler(to);
+  if (ValueData* v = OnTransform(id, target, what, Shape::Rotate, to, duration))
+    v->toQ = Quat::Euler(to);
   return Tween(id);
 }
 
 Tween Jump(Transform& target, ValueTarget what, Vec3 to, float height, int jumps, float duration) {
   TweenId id;
-  if (TweenNode* n = OnTransform(id, target, what, Shape::Jump, to, duration)) {
-    n->height = height;
-    n->count = std::max(jumps, 1);
+  if (ValueData* v = OnTransform(id, target, what, Shape::Jump, to, duration)) {
+    v->height = height;
+    v->count = std::max(jumps, 1);
   }
   return Tween(id);
 }
@@ -99,9 +79,9 @@ Tween Jump(Transform& target, ValueTarget what, Vec3 to, float height, int jumps
 Tween Punch(Transform& target, ValueTarget what, Shape shape, Vec3 punch, float duration,
             int vibrations, float elasticity) {
   TweenId id;
-  if (TweenNode* n = OnTransform(id, target, what, shape, punch, duration)) {
-    n->count = std::max(vibrations, 1);
-    n->elasticity = std::clamp(elasticity, 0.0f, 1.0f);
+  if (ValueData* v = OnTransform(id, target, what, shape, punch, duration)) {
+    v->count = std::max(vibrations, 1);
+    v->elasticity = std::clamp(elasticity, 0.0f, 1.0f);
   }
   return Tween(id);
 }
@@ -208,15 +188,15 @@ Tween PunchRotation(Transform& target, Vec3 punchDegrees, float duration, int vi
 
 Sequence NewSequence() {
   TweenId id;
-  TweenAccess::NewNode(NodeKind::Sequence, id);
+  TweenAccess::NewNode<SequenceData>(id);
   return Sequence(id);
 }
 
 Tween DelayedCall(float seconds, std::function<void()> callback, bool unscaled) {
   TweenId id;
-  if (TweenNode* n = TweenAccess::NewNode(NodeKind::Call, id)) {
+  if (TweenNode* n = TweenAccess::NewNode<CallData>(id)) {
     n->length = std::max(seconds, 0.0f);
-    n->action = std::move(callback);
+    n->Call()->action = std::move(callback);
     n->unscaled = unscaled;
   }
   return Tween(id);
