@@ -7,26 +7,29 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/handle_pool.h"
 #include "engine/math.h"
 
 namespace qt::render {
 
-// A handle names a resource of one device; 0 is "none".
+// A handle names a resource of one device: a slot and its generation, so that a handle kept
+// past its resource's destruction reaches nothing, even once a new resource takes the slot. The
+// default handle is "none".
 struct BufferHandle {
-  uint32_t id = 0;
-  explicit operator bool() const { return id != 0; }
+  SlotId id;
+  explicit operator bool() const { return static_cast<bool>(id); }
 };
 struct TextureHandle {
-  uint32_t id = 0;
-  explicit operator bool() const { return id != 0; }
+  SlotId id;
+  explicit operator bool() const { return static_cast<bool>(id); }
 };
 struct PipelineHandle {
-  uint32_t id = 0;
-  explicit operator bool() const { return id != 0; }
+  SlotId id;
+  explicit operator bool() const { return static_cast<bool>(id); }
 };
 struct TargetHandle {
-  uint32_t id = 0;
-  explicit operator bool() const { return id != 0; }
+  SlotId id;
+  explicit operator bool() const { return static_cast<bool>(id); }
 };
 
 enum class BufferKind { Vertex, Index };  // index buffers hold 16-bit indices

@@ -3,37 +3,25 @@
 namespace qt::render {
 
 BufferHandle NullDevice::CreateBuffer(const BufferDesc&) {
-  ++buffers_;
   ++stats_.bufferUploads;
-  return {next_++};
+  return {buffers_.Take()};
 }
-void NullDevice::UpdateBuffer(BufferHandle, const void*, size_t) { ++stats_.bufferUploads; }
-void NullDevice::DestroyBuffer(BufferHandle buffer) {
-  if (buffer) --buffers_;
+void NullDevice::UpdateBuffer(BufferHandle buffer, const void*, size_t) {
+  if (buffers_.IsLive(buffer.id)) ++stats_.bufferUploads;
 }
+void NullDevice::DestroyBuffer(BufferHandle buffer) { buffers_.Release(buffer.id); }
 TextureHandle NullDevice::CreateTexture(const TextureDesc&) {
-  ++textures_;
   ++stats_.textureUploads;
-  return {next_++};
+  return {textures_.Take()};
 }
-void NullDevice::UpdateTexture(TextureHandle, const void*) { ++stats_.textureUploads; }
-void NullDevice::DestroyTexture(TextureHandle texture) {
-  if (texture) --textures_;
+void NullDevice::UpdateTexture(TextureHandle texture, const void*) {
+  if (textures_.IsLive(texture.id)) ++stats_.textureUploads;
 }
-TargetHandle NullDevice::CreateTarget(const TargetDesc&) {
-  ++targets_;
-  return {next_++};
-}
-void NullDevice::DestroyTarget(TargetHandle target) {
-  if (target) --targets_;
-}
-PipelineHandle NullDevice::CreatePipeline(const PipelineDesc&) {
-  ++pipelines_;
-  return {next_++};
-}
-void NullDevice::DestroyPipeline(PipelineHandle pipeline) {
-  if (pipeline) --pipelines_;
-}
+void NullDevice::DestroyTexture(TextureHandle texture) { textures_.Release(texture.id); }
+TargetHandle NullDevice::CreateTarget(const TargetDesc&) { return {targets_.Take()}; }
+void NullDevice::DestroyTarget(TargetHandle target) { targets_.Release(target.id); }
+PipelineHandle NullDevice::CreatePipeline(const PipelineDesc&) { return {pipelines_.Take()}; }
+void NullDevice::DestroyPipeline(PipelineHandle pipeline) { pipelines_.Release(pipeline.id); }
 void NullDevice::BeginPass(const PassDesc&) { ++stats_.passes; }
 void NullDevice::ApplyPipeline(PipelineHandle) {}
 void NullDevice::ApplyBindings(const Bindings&) {}
@@ -44,6 +32,12 @@ void NullDevice::Draw(int, int count) {
 }
 void NullDevice::EndPass() {}
 bool NullDevice::ReadPixels(int, int, uint8_t*) { return false; }
-void NullDevice::ContextRestored() { buffers_ = textures_ = targets_ = pipelines_ = 0; }
+void NullDevice::ContextRestored() {
+  // The tables start again; their new generations keep the old handles from the new resources.
+  buffers_ = {};
+  textures_ = {};
+  targets_ = {};
+  pipelines_ = {};
+}
 
 }  // namespace qt::render

@@ -1,9 +1,9 @@
-// The device that draws nothing: handles are handed out and counted, draws are counted, so
-// that the renderer runs (and can be tested) without GL.
+// The device that draws nothing: handles are handed out from the same kind of tables as the GL
+// device's and counted, draws are counted, so that the renderer runs (and can be tested)
+// without GL.
 #pragma once
 
-#include <vector>
-
+#include "engine/handle_pool.h"
 #include "render/device.h"
 
 namespace qt::render {
@@ -30,13 +30,14 @@ class NullDevice final : public Device {
   void ContextRestored() override;
 
   // Resources alive now, of each kind.
-  int LiveBuffers() const { return buffers_; }
-  int LiveTextures() const { return textures_; }
-  int LivePipelines() const { return pipelines_; }
+  int LiveBuffers() const { return buffers_.Live(); }
+  int LiveTextures() const { return textures_.Live(); }
+  int LiveTargets() const { return targets_.Live(); }
+  int LivePipelines() const { return pipelines_.Live(); }
 
  private:
-  uint32_t next_ = 1;
-  int buffers_ = 0, textures_ = 0, targets_ = 0, pipelines_ = 0;
+  struct Nothing {};  // a null resource has no contents, only its slot
+  HandlePool<Nothing> buffers_, textures_, targets_, pipelines_;
 };
 
 }  // namespace qt::render

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/handle_pool.h"
 #include "engine/log.h"
 
 namespace qt::render {
@@ -33,33 +34,6 @@ struct GlPipeline {
   GLuint program = 0;
   PipelineDesc desc;
   GLint uniforms[kMaxUniforms];
-};
-
-// Slot tables: a handle is 1 + the slot's index; freed slots are reused.
-template <class T>
-class Slots {
- public:
-  uint32_t Add(T value) {
-    for (size_t i = 0; i < items_.size(); ++i)
-      if (!used_[i]) {
-        items_[i] = value;
-        used_[i] = true;
-        return static_cast<uint32_t>(i + 1);
-      }
-    items_.push_back(value);
-    used_.push_back(true);
-    return static_cast<uint32_t>(items_.size());
-  }
-  T* Get(uint32_t id) {
-    return id > 0 && id <= items_.size() && used_[id - 1] ? &items_[id - 1] : nullptr;
-  }
-  void Remove(uint32_t id) {
-    if (Get(id)) used_[id - 1] = false;
-  }
-
- private:
-  std::vector<T> items_;
-  std::vector<bool> used_;
 };
 
 class GlDevice final : public Device {
@@ -97,7 +71,7 @@ class GlDevice final : public Device {
 
   void DestroyBuffer(BufferHandle handle) override {
     if (GlBuffer* b = buffers_.Get(handle.id)) glDeleteBuffers(1, &b->id);
-    buffers_.Remove(handle.id);
+    buffers_.Release(handle.id);
   }
 
   TextureHandle CreateTexture(const TextureDesc& desc) override {
@@ -145,7 +119,7 @@ class GlDevice final : public Device {
 
   void DestroyTexture(TextureHandle handle) override {
     if (GlTexture* t = textures_.Get(handle.id)) glDeleteTextures(1, &t->id);
-    textures_.Remove(handle.id);
+    textures_.Release(handle.id);
   }
 
   TargetHandle CreateTarget(const TargetDesc& desc) override {
@@ -170,7 +144,7 @@ class GlDevice final : public Device {
 
   void DestroyTarget(TargetHandle handle) override {
     if (GlTarget* t = targets_.Get(handle.id)) glDeleteFramebuffers(1, &t->framebuffer);
-    targets_.Remove(handle.id);
+    targets_.Release(handle.id);
   }
 
   PipelineHandle CreatePipeline(const PipelineDesc& desc) override {
@@ -210,7 +184,7 @@ class GlDevice final : public Device {
 
   void DestroyPipeline(PipelineHandle handle) override {
     if (GlPipeline* p = pipelines_.Get(handle.id)) glDeleteProgram(p->program);
-    pipelines_.Remove(handle.id);
+    pipelines_.Release(handle.id);
     current_ = nullptr;
   }
 
@@ -388,10 +362,10 @@ class GlDevice final : public Device {
 
   bool es_;
   GLuint vao_ = 0;
-  Slots<GlBuffer> buffers_;
-  Slots<GlTexture> textures_;
-  Slots<GlTarget> targets_;
-  Slots<GlPipeline> pipelines_;
+  HandlePool<GlBuffer> buffers_;
+  HandlePool<GlTexture> textures_;
+  HandlePool<GlTarget> targets_;
+  HandlePool<GlPipeline> pipelines_;
   GlPipeline* current_ = nullptr;
   bool indexed_ = false;
 };
