@@ -99,9 +99,9 @@ void StartTweens(Engine& engine) {
     float f = static_cast<float>(i);
     float duration = 0.5f + static_cast<float>(i % 4) * 0.25f;
     switch (i % 3) {
-      case 0: tween::RotateTo(t, {0, 90 + f, 0}, duration).SetLoops(-1); break;
-      case 1: tween::ScaleTo(t, 1.5f, duration).SetLoops(-1); break;
-      default: tween::MoveTo(t, {f, 1, -f}, duration).SetLoops(-1); break;
+      case 0: tween::Rotation(t, {0, 90 + f, 0}, duration).WithLoopCount(-1); break;
+      case 1: tween::Scale(t, 1.5f, duration).WithLoopCount(-1); break;
+      default: tween::Position(t, {f, 1, -f}, duration).WithLoopCount(-1); break;
     }
   }
 }

@@ -29,10 +29,10 @@ class DemoRoller : public ComponentOf<DemoRoller> {
     Transform& t = GetTransform();
     for (int roll = 1; roll <= kRolls; ++roll) {
       Vec3 to = t.Position() + Vec3::Forward();
-      Sequence s = tween::NewSequence();
-      s.Append(tween::MoveTo(t, to, kRollSeconds));
-      s.Join(tween::RotateTo(t, {90.0f * static_cast<float>(roll), 0, 0}, kRollSeconds));
-      co_await WaitWhile([s] { return s.IsActive(); });
+      Sequence s = tween::EmptySequence();
+      s.AppendTween(tween::Position(t, to, kRollSeconds));
+      s.JoinTween(tween::Rotation(t, {90.0f * static_cast<float>(roll), 0, 0}, kRollSeconds));
+      co_await WaitWhile([s] { return s.IsRunning(); });
       Vec3 p = t.Position();
       std::printf("  roll %d at %.2fs: cube on cell (%g, %g, %g)\n", roll,
                   GetEngine().GetTime().gameTime, std::round(p.x), std::round(p.y),

@@ -27,7 +27,7 @@ struct TweenSystem::Impl {
   std::vector<TweenId> pending;  // made since the last update began
   TweenId advancing;             // the stand-alone node being advanced right now
 
-  bool Ended(const TweenNode& n) const { return n.killed || n.finished; }
+  bool Ended(const TweenNode& n) const { return n.stopped || n.finished; }
 
   void Update() {
     // Tweens made before this point advance now; those made by callbacks below wait a frame.
@@ -39,14 +39,14 @@ struct TweenSystem::Impl {
       TweenNode* n = nodes.Find(id);
       if (!n || n->InSequence() || Ended(*n)) continue;
       if (nodes.Owners(*n) == OwnerState::Gone) {
-        nodes.MarkKilled(*n);
+        nodes.MarkStopped(*n);
         continue;
       }
       n->position += n->unscaled ? time.realDelta : time.gameDelta;
       advancing = id;
       bool finished = detail::PlayAt(nodes, *n, n->position);
       advancing = {};
-      if (n->killed) continue;
+      if (n->stopped) continue;
       if (n->completeRequested) {
         detail::CompleteNow(nodes, *n);
         continue;
@@ -72,24 +72,25 @@ struct TweenSystem::Impl {
     running.resize(kept);
   }
 
-  void Kill(TweenId id, bool complete) {
+  // With `finish`, a stand-alone tween first jumps to its end and runs its callback.
+  void Stop(TweenId id, bool finish) {
     TweenNode* n = nodes.Find(id);
     if (!n || Ended(*n)) return;
-    if (complete && !n->InSequence()) {
+    if (finish && !n->InSequence()) {
       if (advancing == id) {
         n->completeRequested = true;
         return;
       }
       detail::CompleteNow(nodes, *n);
-      if (n->killed) return;
+      if (n->stopped) return;
     }
-    nodes.MarkKilled(*n);
+    nodes.MarkStopped(*n);
   }
 
-  bool IsActive(TweenId id) {
+  bool IsRunning(TweenId id) {
     TweenNode* n = nodes.Find(id);
     if (!n || Ended(*n)) return false;
-    // A member is active as long as the sequence holding it.
+    // A member runs as long as the sequence holding it.
     for (TweenNode* p = n; p->InSequence();) {
       p = &nodes.At(p->parent);
       if (Ended(*p)) return false;
@@ -122,21 +123,21 @@ TweenNode* TweenAccess::Find(TweenId id) {
 
 // --- Eases ------------------------------------------------------------------------------------
 
-float Evaluate(Ease ease, float t) {
+float EasedProgress(Ease ease, float t) {
   switch (ease) {
     case Ease::Linear:
       return t;
-    case Ease::OutQuad:
+    case Ease::OutQuadratic:
       return 1 - (1 - t) * (1 - t);
-    case Ease::InQuad:
+    case Ease::InQuadratic:
       return t * t;
-    case Ease::InOutQuad:
+    case Ease::InOutQuadratic:
       return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Ease::OutCubic: {
       float s = 1 - t;
       return 1 - s * s * s;
     }
-    case Ease::OutBack: {
+    case Ease::OutOvershoot: {
       // Overshoots by about 10% before settling; the usual constant for that overshoot.
       constexpr float kBack = 1.70158f;
       float s = t - 1;
@@ -152,33 +153,33 @@ namespace {
 TweenNode* FindNode(TweenId id) { return detail::TweenAccess::Find(id); }
 }  // namespace
 
-Tween& Tween::OnComplete(std::function<void()> callback) {
+Tween& Tween::WithCompletionCallback(std::function<void()> callback) {
   if (TweenNode* n = FindNode(id_)) n->onComplete = std::move(callback);
   return *this;
 }
 
-Tween& Tween::SetLoops(int loops) {
+Tween& Tween::WithLoopCount(int loops) {
   if (TweenNode* n = FindNode(id_)) n->loops = loops < 0 ? -1 : std::max(loops, 1);
   return *this;
 }
 
-Tween& Tween::SetEase(Ease ease) {
+Tween& Tween::WithEase(Ease ease) {
   if (TweenNode* n = FindNode(id_))
     if (detail::ValueData* value = n->Value()) value->ease = ease;
   return *this;
 }
 
-Tween& Tween::SetUnscaled(bool unscaled) {
-  if (TweenNode* n = FindNode(id_)) n->unscaled = unscaled;
+Tween& Tween::WithRealTime(bool realTime) {
+  if (TweenNode* n = FindNode(id_)) n->unscaled = realTime;
   return *this;
 }
 
-Tween& Tween::SetDelay(float seconds) {
+Tween& Tween::WithDelay(float seconds) {
   if (TweenNode* n = FindNode(id_)) n->delay = std::max(seconds, 0.0f);
   return *this;
 }
 
-Tween& Tween::SetLink(ObjectRef owner) {
+Tween& Tween::WithOwner(ObjectRef owner) {
   if (TweenNode* n = FindNode(id_)) {
     n->owner = owner;
     n->hasOwner = true;
@@ -186,41 +187,45 @@ Tween& Tween::SetLink(ObjectRef owner) {
   return *this;
 }
 
-bool Tween::IsActive() const {
+bool Tween::IsRunning() const {
   TweenSystem::Impl* impl = detail::TweenAccess::Current();
-  return impl && impl->IsActive(id_);
+  return impl && impl->IsRunning(id_);
 }
 
-void Tween::Kill(bool complete) {
-  if (TweenSystem::Impl* impl = detail::TweenAccess::Current()) impl->Kill(id_, complete);
+void Tween::Stop() {
+  if (TweenSystem::Impl* impl = detail::TweenAccess::Current()) impl->Stop(id_, false);
 }
 
-Sequence& Sequence::Append(Tween tween) {
+void Tween::Finish() {
+  if (TweenSystem::Impl* impl = detail::TweenAccess::Current()) impl->Stop(id_, true);
+}
+
+Sequence& Sequence::AppendTween(Tween tween) {
   if (TweenSystem::Impl* impl = detail::TweenAccess::Current())
     detail::Insert(impl->nodes, id_, tween.Id(), false);
   return *this;
 }
 
-Sequence& Sequence::Join(Tween tween) {
+Sequence& Sequence::JoinTween(Tween tween) {
   if (TweenSystem::Impl* impl = detail::TweenAccess::Current())
     detail::Insert(impl->nodes, id_, tween.Id(), true);
   return *this;
 }
 
-Sequence& Sequence::AppendInterval(float seconds) {
+Sequence& Sequence::AppendPause(float seconds) {
   TweenId id;
   if (TweenNode* n = detail::TweenAccess::NewNode<CallData>(id)) {
     n->length = std::max(seconds, 0.0f);
-    Append(Tween(id));
+    AppendTween(Tween(id));
   }
   return *this;
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCall(std::function<void()> callback) {
   TweenId id;
   if (TweenNode* n = detail::TweenAccess::NewNode<CallData>(id)) {
     n->Call()->action = std::move(callback);
-    Append(Tween(id));
+    AppendTween(Tween(id));
   }
   return *this;
 }

@@ -90,15 +90,15 @@ Tween Punch(Transform& target, ValueTarget what, Shape shape, Vec3 punch, float 
 
 namespace tween {
 
-Tween To(ObjectRef owner, std::function<float()> get, std::function<void(float)> set, float to,
-         float duration) {
+Tween Value(ObjectRef owner, std::function<float()> get, std::function<void(float)> set, float to,
+            float duration) {
   return Generic(
       owner, Shape::Lerp, 1, &to, duration, [g = std::move(get)](float* out) { out[0] = g(); },
       [s = std::move(set)](const float* v) { s(v[0]); });
 }
 
-Tween To(ObjectRef owner, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
-         float duration) {
+Tween Value(ObjectRef owner, std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 to,
+            float duration) {
   float v[2] = {to.x, to.y};
   return Generic(
       owner, Shape::Lerp, 2, v, duration,
@@ -112,8 +112,8 @@ Tween To(ObjectRef owner, std::function<Vec2()> get, std::function<void(Vec2)> s
       });
 }
 
-Tween To(ObjectRef owner, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
-         float duration) {
+Tween Value(ObjectRef owner, std::function<Vec3()> get, std::function<void(Vec3)> set, Vec3 to,
+            float duration) {
   float v[3] = {to.x, to.y, to.z};
   return Generic(
       owner, Shape::Lerp, 3, v, duration,
@@ -128,8 +128,8 @@ Tween To(ObjectRef owner, std::function<Vec3()> get, std::function<void(Vec3)> s
       });
 }
 
-Tween To(ObjectRef owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
-         float duration) {
+Tween Value(ObjectRef owner, std::function<Color()> get, std::function<void(Color)> set, Color to,
+            float duration) {
   float v[4] = {to.r, to.g, to.b, to.a};
   return Generic(
       owner, Shape::Lerp, 4, v, duration,
@@ -145,8 +145,8 @@ Tween To(ObjectRef owner, std::function<Color()> get, std::function<void(Color)>
       });
 }
 
-Tween ToInt(ObjectRef owner, std::function<int()> get, std::function<void(int)> set, int to,
-            float duration) {
+Tween RoundedValue(ObjectRef owner, std::function<int()> get, std::function<void(int)> set, int to,
+                   float duration) {
   float v = static_cast<float>(to);
   return Generic(
       owner, Shape::Round, 1, &v, duration,
@@ -154,50 +154,50 @@ Tween ToInt(ObjectRef owner, std::function<int()> get, std::function<void(int)> 
       [s = std::move(set)](const float* p) { s(static_cast<int>(p[0])); });
 }
 
-Tween MoveTo(Transform& target, Vec3 to, float duration) {
+Tween Position(Transform& target, Vec3 to, float duration) {
   return Move(target, ValueTarget::Position, to, duration);
 }
-Tween LocalMoveTo(Transform& target, Vec3 to, float duration) {
+Tween LocalPosition(Transform& target, Vec3 to, float duration) {
   return Move(target, ValueTarget::LocalPosition, to, duration);
 }
-Tween ScaleTo(Transform& target, Vec3 to, float duration) {
+Tween Scale(Transform& target, Vec3 to, float duration) {
   return Move(target, ValueTarget::Scale, to, duration);
 }
-Tween RotateTo(Transform& target, Vec3 to, float duration) {
+Tween Rotation(Transform& target, Vec3 to, float duration) {
   return Rotate(target, ValueTarget::Rotation, to, duration);
 }
-Tween LocalRotateTo(Transform& target, Vec3 to, float duration) {
+Tween LocalRotation(Transform& target, Vec3 to, float duration) {
   return Rotate(target, ValueTarget::LocalRotation, to, duration);
 }
-Tween JumpTo(Transform& target, Vec3 to, float height, int jumps, float duration) {
+Tween PositionJump(Transform& target, Vec3 to, float height, int jumps, float duration) {
   return Jump(target, ValueTarget::Position, to, height, jumps, duration);
 }
-Tween LocalJumpTo(Transform& target, Vec3 to, float height, int jumps, float duration) {
+Tween LocalPositionJump(Transform& target, Vec3 to, float height, int jumps, float duration) {
   return Jump(target, ValueTarget::LocalPosition, to, height, jumps, duration);
 }
-Tween PunchPosition(Transform& target, Vec3 punch, float duration, int vibrations,
-                    float elasticity) {
+Tween LocalPositionPunch(Transform& target, Vec3 punch, float duration, int vibrations,
+                         float elasticity) {
   return Punch(target, ValueTarget::LocalPosition, Shape::Punch, punch, duration, vibrations,
                elasticity);
 }
-Tween PunchRotation(Transform& target, Vec3 punchDegrees, float duration, int vibrations,
-                    float elasticity) {
+Tween LocalRotationPunch(Transform& target, Vec3 punchDegrees, float duration, int vibrations,
+                         float elasticity) {
   return Punch(target, ValueTarget::LocalRotation, Shape::PunchRotate, punchDegrees, duration,
                vibrations, elasticity);
 }
 
-Sequence NewSequence() {
+Sequence EmptySequence() {
   TweenId id;
   TweenAccess::NewNode<SequenceData>(id);
   return Sequence(id);
 }
 
-Tween DelayedCall(float seconds, std::function<void()> callback, bool unscaled) {
+Tween CallAfter(float seconds, std::function<void()> callback, bool realTime) {
   TweenId id;
   if (TweenNode* n = TweenAccess::NewNode<CallData>(id)) {
     n->length = std::max(seconds, 0.0f);
     n->Call()->action = std::move(callback);
-    n->unscaled = unscaled;
+    n->unscaled = realTime;
   }
   return Tween(id);
 }

@@ -16,11 +16,11 @@ void TweenNodes::Free(TweenId id) {
   pool_.Release(id);
 }
 
-void TweenNodes::MarkKilled(TweenNode& node) {
-  node.killed = true;
+void TweenNodes::MarkStopped(TweenNode& node) {
+  node.stopped = true;
   if (SequenceData* sequence = node.Sequence())
     for (const SequenceData::Entry& e : sequence->entries)
-      if (TweenNode* member = Find(e.id)) MarkKilled(*member);
+      if (TweenNode* member = Find(e.id)) MarkStopped(*member);
 }
 
 OwnerState TweenNodes::Owners(TweenNode& node) {
@@ -32,7 +32,7 @@ OwnerState TweenNodes::Owners(TweenNode& node) {
   if (SequenceData* sequence = node.Sequence())
     for (const SequenceData::Entry& e : sequence->entries) {
       TweenNode* member = Find(e.id);
-      if (!member || member->killed) continue;
+      if (!member || member->stopped) continue;
       OwnerState s = Owners(*member);
       if (s == OwnerState::Alive) return OwnerState::Alive;
       if (s == OwnerState::Gone) state = OwnerState::Gone;

@@ -36,7 +36,7 @@ enum class Shape : uint8_t { Lerp, Round, Jump, Punch, Rotate, PunchRotate };
 struct ValueData {
   ValueTarget target = ValueTarget::Generic;
   Shape shape = Shape::Lerp;
-  Ease ease = Ease::OutQuad;
+  Ease ease = Ease::OutQuadratic;
   int dims = 0;
   float from[4] = {};
   float to[4] = {};  // the end value; for punches, the punch vector
@@ -83,9 +83,9 @@ struct TweenNode {
 
   // Play state.
   bool started = false;  // advanced at least once
-  bool killed = false;
+  bool stopped = false;
   bool finished = false;
-  bool completeRequested = false;  // Kill(true) while the node was being advanced
+  bool completeRequested = false;  // Finish() while the node was being advanced
   int loop = 0;
   double position = 0;  // seconds since the first advance (stand-alone nodes only)
   TweenId parent;       // the sequence holding the node; none for a stand-alone one
@@ -123,8 +123,8 @@ class TweenNodes {
   // Frees the node and, for a sequence, its members.
   void Free(TweenId id);
 
-  // Marks the node and all of its members killed.
-  void MarkKilled(TweenNode& node);
+  // Marks the node and all of its members stopped.
+  void MarkStopped(TweenNode& node);
   // A sequence's own owner, when it has one, decides alone; otherwise its members decide.
   OwnerState Owners(TweenNode& node);
 

@@ -33,17 +33,17 @@ void PlayMembersAt(TweenNodes& nodes, TweenNode& node, SequenceData& sequence, d
     if (e.done) continue;
     if (t < e.start) break;  // entries are in order of their start
     TweenNode* member = nodes.Find(e.id);
-    if (!member || member->killed || nodes.Owners(*member) == OwnerState::Gone) {
+    if (!member || member->stopped || nodes.Owners(*member) == OwnerState::Gone) {
       e.done = true;
       continue;
     }
     bool finished = PlayAt(nodes, *member, t - e.start);
-    if (node.killed) return;
+    if (node.stopped) return;
     if (finished) {
       // Indexed again: a callback may have made tweens, but never grows a started sequence.
       sequence.entries[i].done = true;
       if (member->onComplete) member->onComplete();
-      if (node.killed) return;
+      if (node.stopped) return;
     }
   }
 }
@@ -76,12 +76,12 @@ bool PlayAt(TweenNodes& nodes, TweenNode& node, double position) {
     // A zero-length timeline plays all of its loops at once, or one loop per update.
     if (endless) {
       PlayLoopAt(nodes, node, 0);
-      if (!node.killed) Restart(nodes, node);
+      if (!node.stopped) Restart(nodes, node);
       return false;
     }
     while (node.loop < loops - 1) {
       PlayLoopAt(nodes, node, 0);
-      if (node.killed) return false;
+      if (node.stopped) return false;
       Restart(nodes, node);
     }
     PlayLoopAt(nodes, node, 0);
@@ -92,7 +92,7 @@ bool PlayAt(TweenNodes& nodes, TweenNode& node, double position) {
   double t = all ? d : local - target * d;
   while (node.loop < target) {
     PlayLoopAt(nodes, node, d);
-    if (node.killed) return false;
+    if (node.stopped) return false;
     Restart(nodes, node);
   }
   PlayLoopAt(nodes, node, t);
@@ -101,13 +101,13 @@ bool PlayAt(TweenNodes& nodes, TweenNode& node, double position) {
 
 void CompleteNow(TweenNodes& nodes, TweenNode& node) {
   if (!node.started) PlayAt(nodes, node, node.delay);
-  if (node.killed) return;
+  if (node.stopped) return;
   if (node.loops < 0) {
     if (std::isfinite(node.length)) PlayLoopAt(nodes, node, node.length);
   } else {
     PlayAt(nodes, node, TotalLength(nodes, node));
   }
-  if (node.killed) return;
+  if (node.stopped) return;
   node.finished = true;
   if (node.onComplete) node.onComplete();
 }

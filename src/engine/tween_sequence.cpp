@@ -32,9 +32,9 @@ void Insert(TweenNodes& nodes, TweenId sequenceId, TweenId memberId, bool join) 
   if (!s || !m || s == m) return;
   SequenceData* sequence = s->Sequence();
   if (!sequence) return;
-  if (s->killed || s->finished || sequence->laidOut || s->started) return;
+  if (s->stopped || s->finished || sequence->laidOut || s->started) return;
   // A tween that runs already, or belongs elsewhere, keeps playing as it does.
-  if (m->killed || m->finished || m->started || m->InSequence()) return;
+  if (m->stopped || m->finished || m->started || m->InSequence()) return;
   for (TweenNode* p = s; p->InSequence();) {
     if (p->parent == memberId) return;  // would hold itself
     p = &nodes.At(p->parent);

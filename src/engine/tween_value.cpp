@@ -98,7 +98,7 @@ void WriteValueAt(ValueData& v, double t, double length) {
   if (IsPunch(v)) FollowOtherWrites(v);
   bool atEnd = length <= 0 || t >= length;
   float linear = atEnd ? 1.0f : static_cast<float>(t / length);
-  float u = atEnd ? 1.0f : Evaluate(v.ease, linear);
+  float u = atEnd ? 1.0f : EasedProgress(v.ease, linear);
   float out[4] = {};
   Quat q;
   switch (v.shape) {

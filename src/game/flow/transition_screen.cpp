@@ -22,13 +22,13 @@ void TransitionScreen::FadeInternal(float tagetAlpha, FadeType fadeType) {
   // Each fade keeps its own target and type, so overlapping fades each end with their own.
   Ref<TransitionScreen> self(this);
   Ref<Image> target = image;
-  Sequence fade = tween::NewSequence();
+  Sequence fade = tween::EmptySequence();
   if (overlay)
-    fade.Append(tween::AlphaTo(&overlay->Object(), *overlay, tagetAlpha, fadeDuration));
+    fade.AppendTween(tween::Fade(&overlay->Object(), *overlay, tagetAlpha, fadeDuration));
   else
-    fade.AppendInterval(fadeDuration);  // without an overlay a scene change still keeps time
-  fade.SetLink(&Object());
-  fade.OnComplete([self, target, tagetAlpha, fadeType] {
+    fade.AppendPause(fadeDuration);  // without an overlay a scene change still keeps time
+  fade.WithOwner(&Object());
+  fade.WithCompletionCallback([self, target, tagetAlpha, fadeType] {
     TransitionScreen* screen = self.Get();
     if (!screen) return;
     if (Image* done = target.Get()) {

@@ -24,23 +24,24 @@ void Door::Start() {
 void Door::Open() {
   SceneObject* hinge = DoorPivot.Get();
   if (!hinge) return;
-  Sequence open = tween::NewSequence();
+  Sequence open = tween::EmptySequence();
   if (NeedsKey())
     if (SceneObject* plate = DoorKeyAna.Get()) {
       Transform& t = plate->GetTransform();
-      open.Append(tween::MoveTo(t, t.Position() - Vec3{0, 1.5f, 0}, 0.25f));
+      open.AppendTween(tween::Position(t, t.Position() - Vec3{0, 1.5f, 0}, 0.25f));
     }
   // The quaternion's own x and z, not Euler angles: both 0 for a hinge turned about y only.
   Quat q = hinge->GetTransform().Rotation();
-  open.Append(tween::RotateTo(hinge->GetTransform(), {q.x, -240, q.z}, 1.1f));
-  if (SceneObject* haze = Moyamoya.Get()) open.Join(tween::ScaleTo(haze->GetTransform(), 0, 0.42f));
+  open.AppendTween(tween::Rotation(hinge->GetTransform(), {q.x, -240, q.z}, 1.1f));
+  if (SceneObject* haze = Moyamoya.Get())
+    open.JoinTween(tween::Scale(haze->GetTransform(), 0, 0.42f));
   ObjectRef pivot = DoorPivot;
-  tween::DelayedCall(
+  tween::CallAfter(
       0.8f,
       [pivot] {
         if (SceneObject* h = pivot.Get()) {
           Quat r = h->GetTransform().Rotation();
-          tween::PunchRotation(h->GetTransform(), {r.x, 18, r.z}, 0.65f, 10, 1);
+          tween::LocalRotationPunch(h->GetTransform(), {r.x, 18, r.z}, 0.65f, 10, 1);
         }
       },
       true);
@@ -50,14 +51,14 @@ void Door::Rock() {
   // A punch ends where it began; one begun while another still has the door aside would end
   // aside. A shake that is still running is stopped and the door put back first.
   Transform& t = GetTransform();
-  if (shake_.IsActive()) {
-    shake_.Kill();
+  if (shake_.IsRunning()) {
+    shake_.Stop();
     t.SetLocalPosition(rest_);
   } else {
     rest_ = t.LocalPosition();
   }
-  Sequence shake = tween::NewSequence();
-  shake.Append(tween::PunchPosition(t, {0.1f, 0, 0}, 0.8f, 10, 1));
+  Sequence shake = tween::EmptySequence();
+  shake.AppendTween(tween::LocalPositionPunch(t, {0.1f, 0, 0}, 0.8f, 10, 1));
   shake_ = shake;
 }
 

@@ -11,11 +11,11 @@ void ErrorBlockControl::Start() {
   SpriteRenderer* sprite = spriteRenderer.Get();
   if (!sprite) return;
   ObjectRef self = &Object();
-  Sequence blink = tween::NewSequence();
-  blink.Append(tween::AlphaTo(self, *sprite, 0, 0.1f));
-  blink.Append(tween::AlphaTo(self, *sprite, 1, 0.1f));
-  blink.SetLoops(3);
-  blink.OnComplete([self] {
+  Sequence blink = tween::EmptySequence();
+  blink.AppendTween(tween::Fade(self, *sprite, 0, 0.1f));
+  blink.AppendTween(tween::Fade(self, *sprite, 1, 0.1f));
+  blink.WithLoopCount(3);
+  blink.WithCompletionCallback([self] {
     if (SceneObject* o = self.Get()) o->GetEngine().Destroy(*o);
   });
 }

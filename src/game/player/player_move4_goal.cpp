@@ -39,11 +39,11 @@ bool PlayerMove4::IsGoal() {
     if (Door* d = door.Get()) d->Play();
     PlaySoundEffect(3);
     if (SceneObject* character = CharBuf.Get()) {
-      Sequence jump = tween::NewSequence();
-      jump.SetLink(&Object());
-      jump.Append(tween::LocalJumpTo(character->GetTransform(), GoalPosition + Vec3{0, 1, -1}, 1,
-                                     1, MoveSpeed * 1.5f));
-      jump.OnComplete([this] { GoalReached(); });
+      Sequence jump = tween::EmptySequence();
+      jump.WithOwner(&Object());
+      jump.AppendTween(tween::LocalPositionJump(
+          character->GetTransform(), GoalPosition + Vec3{0, 1, -1}, 1, 1, MoveSpeed * 1.5f));
+      jump.WithCompletionCallback([this] { GoalReached(); });
     }
   }
   return true;

@@ -94,14 +94,14 @@ void PlayerMove4::AcceptedRoll(Vec3 direction) {
       Utility::ToGridPosition(Vec3{end.x, h + x + 1.5f, end.z} + direction * 0.5f);
   if (Animator* anim = CharacterAnimator()) anim->SetBool("JumpStart", true);
 
-  Sequence roll = tween::NewSequence();
-  roll.SetLink(&Object());
+  Sequence roll = tween::EmptySequence();
+  roll.WithOwner(&Object());
   if (SceneObject* character = CharBuf.Get())
-    roll.Append(tween::LocalJumpTo(character->GetTransform(), record->JumpPosition.ToVector(), 1,
-                                   1, MoveSpeed));
-  roll.Join(tween::RotateTo(pv, {ax, e, az}, MoveSpeed));
-  roll.Join(tween::MoveTo(pv, end, MoveSpeed));
-  roll.OnComplete([this, record] { LandingStep(record); });
+    roll.AppendTween(tween::LocalPositionJump(character->GetTransform(),
+                                              record->JumpPosition.ToVector(), 1, 1, MoveSpeed));
+  roll.JoinTween(tween::Rotation(pv, {ax, e, az}, MoveSpeed));
+  roll.JoinTween(tween::Position(pv, end, MoveSpeed));
+  roll.WithCompletionCallback([this, record] { LandingStep(record); });
 }
 
 void PlayerMove4::LandingStep(const std::shared_ptr<RollRecord>& record) {
@@ -115,14 +115,15 @@ void PlayerMove4::LandingStep(const std::shared_ptr<RollRecord>& record) {
     o.y -= 1;
     if (o.y <= -10) break;
   }
-  Sequence drop = tween::NewSequence();
-  drop.SetLink(&Object());
+  Sequence drop = tween::EmptySequence();
+  drop.WithOwner(&Object());
   if (o != GridPosition{}) {
     if (SceneObject* character = CharBuf.Get())
-      drop.Append(tween::MoveTo(character->GetTransform(), (record->JumpPosition + o).ToVector(),
-                                MoveSpeed * 0.5f * static_cast<float>(std::abs(o.y))));
+      drop.AppendTween(tween::Position(character->GetTransform(),
+                                       (record->JumpPosition + o).ToVector(),
+                                       MoveSpeed * 0.5f * static_cast<float>(std::abs(o.y))));
   }
-  drop.OnComplete([this] { MoveEnd(); });
+  drop.WithCompletionCallback([this] { MoveEnd(); });
 }
 
 void PlayerMove4::Wobble(Vec3 direction) {
@@ -138,11 +139,11 @@ void PlayerMove4::Wobble(Vec3 direction) {
   float tx = Round(10 * direction.z);
   float tz = Round(-10 * direction.x);
   ismove = true;
-  Sequence wobble = tween::NewSequence();
-  wobble.SetLink(&Object());
-  wobble.Append(tween::RotateTo(pv, {tx, e, tz}, MoveSpeed));
-  wobble.Append(tween::RotateTo(pv, {0, 0, 0}, MoveSpeed));
-  wobble.OnComplete([this] { MoveEnd(); });
+  Sequence wobble = tween::EmptySequence();
+  wobble.WithOwner(&Object());
+  wobble.AppendTween(tween::Rotation(pv, {tx, e, tz}, MoveSpeed));
+  wobble.AppendTween(tween::Rotation(pv, {0, 0, 0}, MoveSpeed));
+  wobble.WithCompletionCallback([this] { MoveEnd(); });
 }
 
 void PlayerMove4::MoveEnd() {

@@ -65,15 +65,15 @@ void PlayerMove4::StartGhostFade(GridPosition cell) {
   if (!renderer || !renderer->OwnMaterial()) return;
   ObjectRef owner = cube;
   MaterialPtr material = renderer->OwnMaterial();
-  Sequence fade = tween::NewSequence();
-  fade.Append(tween::AlphaTo(owner, *material, 0, 1));
-  fade.OnComplete([owner, material] {
+  Sequence fade = tween::EmptySequence();
+  fade.AppendTween(tween::Fade(owner, *material, 0, 1));
+  fade.WithCompletionCallback([owner, material] {
     // A faint pulse from then on: hold, rise to 0.3, fall back, every 4.5 seconds.
-    Sequence pulse = tween::NewSequence();
-    pulse.Append(tween::AlphaTo(owner, *material, 0, 3));
-    pulse.Append(tween::AlphaTo(owner, *material, 0.3f, 0.75f));
-    pulse.Append(tween::AlphaTo(owner, *material, 0, 0.75f));
-    pulse.SetLoops(-1);
+    Sequence pulse = tween::EmptySequence();
+    pulse.AppendTween(tween::Fade(owner, *material, 0, 3));
+    pulse.AppendTween(tween::Fade(owner, *material, 0.3f, 0.75f));
+    pulse.AppendTween(tween::Fade(owner, *material, 0, 0.75f));
+    pulse.WithLoopCount(-1);
   });
 }
 

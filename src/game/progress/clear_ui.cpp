@@ -54,11 +54,11 @@ void ClearUI::Start() {
   UiRect* panel = rt.Get();
   if (!panel) return;
   ObjectRef self = &Object();
-  Sequence slide = tween::NewSequence();
-  slide.Append(tween::AnchorPosTo(self, *panel, {0, 0}, 0.7f));
-  slide.OnComplete([this, self] {
-    if (Image* frame = PuzzleFrame.Get()) tween::AlphaTo(self, *frame, 1, 0.5f);
-    if (Image* picture = PuzzleImage.Get()) tween::AlphaTo(self, *picture, 1, 2.5f);
+  Sequence slide = tween::EmptySequence();
+  slide.AppendTween(tween::AnchoredPosition(self, *panel, {0, 0}, 0.7f));
+  slide.WithCompletionCallback([this, self] {
+    if (Image* frame = PuzzleFrame.Get()) tween::Fade(self, *frame, 1, 0.5f);
+    if (Image* picture = PuzzleImage.Get()) tween::Fade(self, *picture, 1, 2.5f);
     if (MissionCleared()) PlaySoundEffect(5);
   });
 }
