@@ -42,18 +42,18 @@ struct TweenSystem::Impl {
         nodes.MarkStopped(*n);
         continue;
       }
-      n->position += n->unscaled ? time.realDelta : time.gameDelta;
+      n->position += n->realTime ? time.realDelta : time.gameDelta;
       advancing = id;
       bool finished = detail::PlayAt(nodes, *n, n->position);
       advancing = {};
       if (n->stopped) continue;
-      if (n->completeRequested) {
-        detail::CompleteNow(nodes, *n);
+      if (n->finishRequested) {
+        detail::FinishNow(nodes, *n);
         continue;
       }
       if (finished) {
         n->finished = true;
-        if (n->onComplete) n->onComplete();
+        if (n->onCompletion) n->onCompletion();
       }
     }
 
@@ -78,10 +78,10 @@ struct TweenSystem::Impl {
     if (!n || Ended(*n)) return;
     if (finish && !n->InSequence()) {
       if (advancing == id) {
-        n->completeRequested = true;
+        n->finishRequested = true;
         return;
       }
-      detail::CompleteNow(nodes, *n);
+      detail::FinishNow(nodes, *n);
       if (n->stopped) return;
     }
     nodes.MarkStopped(*n);
@@ -154,7 +154,7 @@ TweenNode* FindNode(TweenId id) { return detail::TweenAccess::Find(id); }
 }  // namespace
 
 Tween& Tween::WithCompletionCallback(std::function<void()> callback) {
-  if (TweenNode* n = FindNode(id_)) n->onComplete = std::move(callback);
+  if (TweenNode* n = FindNode(id_)) n->onCompletion = std::move(callback);
   return *this;
 }
 
@@ -170,7 +170,7 @@ Tween& Tween::WithEase(Ease ease) {
 }
 
 Tween& Tween::WithRealTime(bool realTime) {
-  if (TweenNode* n = FindNode(id_)) n->unscaled = realTime;
+  if (TweenNode* n = FindNode(id_)) n->realTime = realTime;
   return *this;
 }
 

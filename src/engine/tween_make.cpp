@@ -197,7 +197,7 @@ Tween CallAfter(float seconds, std::function<void()> callback, bool realTime) {
   if (TweenNode* n = TweenAccess::NewNode<CallData>(id)) {
     n->length = std::max(seconds, 0.0f);
     n->Call()->action = std::move(callback);
-    n->unscaled = realTime;
+    n->realTime = realTime;
   }
   return Tween(id);
 }

@@ -75,17 +75,17 @@ struct TweenNode {
   // Settings.
   double length = 0;  // one loop, in seconds (for a sequence: set when it is laid out)
   float delay = 0;
-  int loops = 1;  // negative: without end
-  bool unscaled = false;
+  int loops = 1;          // negative: without end
+  bool realTime = false;  // advances by real time instead of game time
   bool hasOwner = false;
   ObjectRef owner;
-  std::function<void()> onComplete;
+  std::function<void()> onCompletion;
 
   // Play state.
   bool started = false;  // advanced at least once
   bool stopped = false;
   bool finished = false;
-  bool completeRequested = false;  // Finish() while the node was being advanced
+  bool finishRequested = false;  // Finish() while the node was being advanced
   int loop = 0;
   double position = 0;  // seconds since the first advance (stand-alone nodes only)
   TweenId parent;       // the sequence holding the node; none for a stand-alone one
@@ -149,7 +149,7 @@ void Insert(TweenNodes& nodes, TweenId sequence, TweenId member, bool join);
 bool PlayAt(TweenNodes& nodes, TweenNode& node, double position);
 // Jumps a stand-alone node to its end (the end of the current loop when it loops without end)
 // and runs its completion callback.
-void CompleteNow(TweenNodes& nodes, TweenNode& node);
+void FinishNow(TweenNodes& nodes, TweenNode& node);
 
 // --- Values (tween_value.cpp) ---------------------------------------------------------------
 

@@ -42,7 +42,7 @@ void PlayMembersAt(TweenNodes& nodes, TweenNode& node, SequenceData& sequence, d
     if (finished) {
       // Indexed again: a callback may have made tweens, but never grows a started sequence.
       sequence.entries[i].done = true;
-      if (member->onComplete) member->onComplete();
+      if (member->onCompletion) member->onCompletion();
       if (node.stopped) return;
     }
   }
@@ -99,7 +99,7 @@ bool PlayAt(TweenNodes& nodes, TweenNode& node, double position) {
   return all;
 }
 
-void CompleteNow(TweenNodes& nodes, TweenNode& node) {
+void FinishNow(TweenNodes& nodes, TweenNode& node) {
   if (!node.started) PlayAt(nodes, node, node.delay);
   if (node.stopped) return;
   if (node.loops < 0) {
@@ -109,7 +109,7 @@ void CompleteNow(TweenNodes& nodes, TweenNode& node) {
   }
   if (node.stopped) return;
   node.finished = true;
-  if (node.onComplete) node.onComplete();
+  if (node.onCompletion) node.onCompletion();
 }
 
 }  // namespace qt::detail
