@@ -44,12 +44,10 @@ class HandlePool {
       slots_.emplace_back();
       slots_.back().generation = detail::NextGeneration();
     }
-    Slot& slot = slots_[index];
-    slot.live = true;
     ++live_;
     Id id;
     id.index = index;
-    id.generation = slot.generation;
+    id.generation = slots_[index].generation;
     return id;
   }
   Id Add(T value) {
@@ -65,16 +63,16 @@ class HandlePool {
     if (id.generation == 0) return;
     assert(IsLive(id) && "a handle released twice, or after its slot was freed");
     if (!IsLive(id)) return;
-    Slot& slot = slots_[id.index];
-    slot.live = false;
-    slot.generation = detail::NextGeneration();
+    // A generation no id has had yet: no id matches a free slot.
+    slots_[id.index].generation = detail::NextGeneration();
     free_.push_back(id.index);
     --live_;
   }
 
+  // Generations are never 0 and never given twice, so an id matches its slot only while that
+  // slot holds what it was taken for.
   bool IsLive(Id id) const {
-    return id.generation != 0 && id.index < slots_.size() && slots_[id.index].live &&
-           slots_[id.index].generation == id.generation;
+    return id.index < slots_.size() && slots_[id.index].generation == id.generation;
   }
   // The value of a live id; null for an empty or stale one.
   T* Get(Id id) { return IsLive(id) ? &slots_[id.index].value : nullptr; }
@@ -96,7 +94,6 @@ class HandlePool {
   struct Slot {
     T value{};
     uint32_t generation = 0;
-    bool live = false;
   };
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
