@@ -27,13 +27,13 @@ class ConfettiFall : public ComponentOf<ConfettiFall> {
       float fall = 1500 + static_cast<float>(i % 5) * 150;
       float seconds = 2.2f + static_cast<float>(i % 4) * 0.3f;
       Vec2 from = rect->AnchoredPosition();
-      tween::AnchorPosTo(self, *rect, {from.x + drift, from.y - fall}, seconds).SetEase(Ease::Linear);
-      tween::AlphaTo(self, *image, 0, seconds).SetDelay(0.4f).SetEase(Ease::InQuad);
+      tween::AnchoredPosition(self, *rect, {from.x + drift, from.y - fall}, seconds).WithEase(Ease::Linear);
+      tween::Fade(self, *image, 0, seconds).WithDelay(0.4f).WithEase(Ease::InQuadratic);
       ++i;
     }
-    tween::DelayedCall(3.5f, [self] {
+    tween::CallAfter(3.5f, [self] {
       if (SceneObject* o = self.Get()) o->GetEngine().Destroy(*o);
-    }).SetLink(self);
+    }).WithOwner(self);
   }
 };
 

@@ -11,7 +11,7 @@ namespace qt {
 
 void KiteretuWipe::Start() {
   Engine& engine = Object().GetEngine();
-  Sequence sequence = tween::NewSequence();
+  Sequence sequence = tween::EmptySequence();
   myRectTfm = Object().FindOwn<UiRect>();
   Vec3 point;
   if (SceneObject* player = engine.Find("Player 1"))
@@ -21,15 +21,15 @@ void KiteretuWipe::Start() {
     PlaceAt({s.x, s.y});
   }
   ObjectRef self = &Object();
-  sequence.Append(tween::ScaleTo(GetTransform(), 1.3f, 1.1f));
-  sequence.Append(tween::DelayedCall(0.5f, [this, self] {
+  sequence.AppendTween(tween::Scale(GetTransform(), 1.3f, 1.1f));
+  sequence.AppendTween(tween::CallAfter(0.5f, [this, self] {
     if (!self) return;
-    tween::ToInt(
+    tween::RoundedValue(
         self, [this] { return AnimCount; }, [this](int v) { AnimCount = v; }, 5, 0.4f);
   }));
-  sequence.SetLink(self);
-  sequence.OnComplete([this, self] {
-    tween::DelayedCall(
+  sequence.WithOwner(self);
+  sequence.WithCompletionCallback([this, self] {
+    tween::CallAfter(
         0.5f,
         [this, self] {
           if (!self) return;
@@ -37,7 +37,7 @@ void KiteretuWipe::Start() {
             Object().GetEngine().CreateCopy(*complete);
         },
         true)
-        .SetLink(self);
+        .WithOwner(self);
   });
 }
 

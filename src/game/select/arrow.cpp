@@ -13,11 +13,11 @@ void Arrow::Anim() {
   Vec2 rest = rect->AnchoredPosition();
   float s = TrueRight ? 1.0f : -1.0f;
   ObjectRef self = &Object();
-  Sequence nudge = tween::NewSequence();
-  nudge.Append(tween::AnchorPosTo(self, *rect, {rest.x + 4 * s, rest.y}, 0.25f));
-  nudge.Append(tween::AnchorPosTo(self, *rect, {rest.x - 4 * s, rest.y}, 0.25f));
-  nudge.Append(tween::AnchorPosTo(self, *rect, {rest.x - 4 * s, rest.y}, 0.25f));
-  nudge.SetLoops(-1);
+  Sequence nudge = tween::EmptySequence();
+  nudge.AppendTween(tween::AnchoredPosition(self, *rect, {rest.x + 4 * s, rest.y}, 0.25f));
+  nudge.AppendTween(tween::AnchoredPosition(self, *rect, {rest.x - 4 * s, rest.y}, 0.25f));
+  nudge.AppendTween(tween::AnchoredPosition(self, *rect, {rest.x - 4 * s, rest.y}, 0.25f));
+  nudge.WithLoopCount(-1);
 }
 
 }  // namespace qt

@@ -114,10 +114,10 @@ void Tutorial::Scroll(Vec2 vec) {
   UiRect* strip = content.Get();
   if (!strip) return;
   ObjectRef self = &Object();
-  Sequence scroll = tween::NewSequence();
-  scroll.Append(tween::AnchorPosTo(self, *strip, vec, ScrollSpeed));
+  Sequence scroll = tween::EmptySequence();
+  scroll.AppendTween(tween::AnchoredPosition(self, *strip, vec, ScrollSpeed));
   horizontal = false;
-  scroll.OnComplete([this, self] {
+  scroll.WithCompletionCallback([this, self] {
     if (!self) return;
     horizontal = true;
     ArrowActive();

@@ -9,23 +9,23 @@ namespace qt {
 
 void TutorialObject::Start() {
   if (SceneObject* arrow = Arrow.Get()) arrow->SetActive(false);
-  Sequence sequence = tween::NewSequence();
+  Sequence sequence = tween::EmptySequence();
   if (Music* music = Music::Instance()) music->SEsound(7);
   ObjectRef self = &Object();
   Image* picture = image.Get();
   if (Alpha && picture) {
     picture->SetColor({1, 1, 1, 0});
-    sequence.Append(tween::AlphaTo(self, *picture, 1, 2.5f));
+    sequence.AppendTween(tween::Fade(self, *picture, 1, 2.5f));
   } else if (!Alpha) {
     // A UI element's place in its parent is its anchored position (the transform's own
     // position takes no part in UI layout); anything else moves its transform.
     if (UiRect* rect = Object().FindOwn<UiRect>())
-      sequence.Append(tween::AnchorPosTo(self, *rect, {0, 0}, 0.7f));
+      sequence.AppendTween(tween::AnchoredPosition(self, *rect, {0, 0}, 0.7f));
     else
-      sequence.Append(tween::LocalMoveTo(GetTransform(), {0, 0, 0}, 0.7f));
+      sequence.AppendTween(tween::LocalPosition(GetTransform(), {0, 0, 0}, 0.7f));
   }
-  sequence.SetLink(self);
-  sequence.OnComplete([this, self] {
+  sequence.WithOwner(self);
+  sequence.WithCompletionCallback([this, self] {
     if (!self) return;
     if (SceneObject* arrow = Arrow.Get()) arrow->SetActive(true);
   });
