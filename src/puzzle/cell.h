@@ -11,6 +11,9 @@ struct Cell {
   friend constexpr bool operator==(Cell, Cell) = default;
   // Ordered by x, then y, then z, so cells can key sorted containers.
   friend constexpr auto operator<=>(Cell, Cell) = default;
+
+  friend constexpr Cell operator+(Cell a, Cell b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+  friend constexpr Cell operator-(Cell a, Cell b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 };
 
 }  // namespace qt::puzzle

@@ -1,7 +1,9 @@
-// The board rules as pure, integer-exact functions: the move checks, the roll, the union walk and
-// the goal and key tests, step for step as the player controller runs them, including the
-// moments at which the controller reads the blocks' stored (one frame old) cells. The solver,
-// the `model` tool and the tests use it; the differential test keeps it in step with the game.
+// The board rules as integer-exact functions of the board and a piece: the move checks, the
+// roll, the union walk and the goal and key tests, step for step as the player controller runs
+// them, including the moments at which the controller reads the blocks' stored (one frame old)
+// cells. The solver, the `model` tool and the tests use it; the differential test keeps it in
+// step with the game. A model never changes once built; what a call works in is the caller's
+// Scratch, so one model can serve many threads, each with its own scratch.
 #pragma once
 
 #include <array>
@@ -11,46 +13,15 @@
 #include <vector>
 
 #include "puzzle/block_kind.h"
+#include "puzzle/board_index.h"
+#include "puzzle/box.h"
 #include "puzzle/cell.h"
+#include "puzzle/orientation.h"
+#include "puzzle/side.h"
 #include "puzzle/stage.h"
+#include "puzzle/swipe.h"
 
 namespace qt::puzzle {
-
-enum class Swipe : uint8_t { F, B, L, R };
-
-// The order in which the solver tries swipes; ties between equally short solutions go to the
-// one that comes first in it.
-inline constexpr std::array<Swipe, 4> kSwipeOrder{Swipe::F, Swipe::B, Swipe::L, Swipe::R};
-
-char LetterOf(Swipe swipe);
-// False for anything but F, B, L and R.
-bool SwipeOfLetter(char letter, Swipe& out);
-
-// One of the 24 whole-turn rotations, as an index into Orientations(). 0 is the identity.
-using OrientationId = uint8_t;
-
-// A rotation by its images of the local right, up and forward axes.
-struct Orientation {
-  Cell right{1, 0, 0};
-  Cell up{0, 1, 0};
-  Cell forward{0, 0, 1};
-
-  // Inline: the solver turns every cube of every state it loads or stores.
-  Cell Apply(Cell local) const {
-    return {local.x * right.x + local.y * up.x + local.z * forward.x,
-            local.x * right.y + local.y * up.y + local.z * forward.y,
-            local.x * right.z + local.y * up.z + local.z * forward.z};
-  }
-  Cell Inverse(Cell world) const {
-    return {right.x * world.x + right.y * world.y + right.z * world.z,
-            up.x * world.x + up.y * world.y + up.z * world.z,
-            forward.x * world.x + forward.y * world.y + forward.z * world.z};
-  }
-};
-
-const std::array<Orientation, 24>& Orientations();
-// The orientation after a quarter roll towards `swipe` (a turn of the world about the edge).
-OrientationId Rolled(OrientationId from, Swipe swipe);
 
 // A union cube of the piece: its registry index and the cell it stands in now.
 struct JoinedCube {
@@ -63,7 +34,7 @@ struct JoinedCube {
 // The piece at rest after the union walk of its idle frame.
 struct Piece {
   Cell root;
-  OrientationId orientation = 0;
+  OrientationId orientation = 0;  // reported only: no rule reads it
   std::vector<JoinedCube> cubes;  // in joining order
 
   friend bool operator==(const Piece&, const Piece&) = default;
@@ -106,18 +77,25 @@ class Model {
   explicit Model(const Stage& stage, ModelOptions options = {});
 
   const Stage& GetStage() const { return stage_; }
-  int BlockCount() const { return static_cast<int>(blocks_.size()); }
+  int BlockCount() const { return board_.BlockCount(); }
+
+  // What a call works in: the piece being moved and the marks of its walks. The caller owns it
+  // and passes it to every call (one per thread); only the model reads what it holds, and
+  // nothing in it carries over from one call to the next.
+  class Scratch;
+  Scratch NewScratch() const;
+  // Whether `scratch` was made for this model's board (or one of the same size).
+  bool Fits(const Scratch& scratch) const;
 
   // The piece once the first frame's union walk has joined its starting shape.
-  Piece Start(Trace* trace = nullptr) const;
+  Piece Start(Scratch& scratch, Trace* trace = nullptr) const;
 
   // One swipe from an idle piece: the check, the roll or the wobble, the goal test, and (unless
   // the clear started) the union walks of the idle frames after it: once `settle`d, the piece
   // is as every later idle frame leaves it; without, as the first idle frame leaves it. `out`
   // may not alias `in`. What the step marked and logged is appended to `trace` when given.
-  // Not thread-safe: the model keeps scratch space between calls.
-  StepOutcome Step(const Piece& in, Swipe swipe, Piece& out, Trace* trace = nullptr,
-                   bool settle = true) const;
+  StepOutcome Step(Scratch& scratch, const Piece& in, Swipe swipe, Piece& out,
+                   Trace* trace = nullptr, bool settle = true) const;
 
   // What each of the four swipes does to a settled piece (one that Start or a settled Step
   // left), in kSwipeOrder: the work they share is done once. `out[i]` holds the piece after
@@ -126,7 +104,8 @@ class Model {
     StepOutcome outcome;
     bool changed = false;
   };
-  void Expand(const Piece& in, std::array<Expansion, 4>& result, std::array<Piece, 4>& out) const;
+  void Expand(Scratch& scratch, const Piece& in, std::array<Expansion, 4>& result,
+              std::array<Piece, 4>& out) const;
 
   // Replays swipe letters as `sim` does; swipes after the clear are skipped. The letters must
   // be valid (SwipeOfLetter).
@@ -136,120 +115,113 @@ class Model {
   double WobbleLagDegrees() const { return wobbleLag_; }
 
  private:
-  struct BlockInfo {
-    BlockKind kind;
-    Cell cell;  // where it stands until its union cube joins the piece
-    int owner;  // the union cube it moves with (itself for a union cube), else -1
-    int child;  // a union cube's ghost or key block, else -1
-  };
-  enum class Side : uint8_t { Forward, Back, Right, Left, Top, Bottom };
-  static Side SideOf(Swipe swipe);
-
-  static constexpr int kAnyKind = -1;
+  using Outer = SideArray<Cell>;       // the outermost cube on each side
+  using Footing = SideArray<Cell, 4>;  // the outermost cube of the bottom layer, per level side
 
   // Registry lookups: the first block in registry order whose stored cell is `c`.
-  int Lookup(Cell c, int kind) const;
-  bool Has(Cell c, int kind) const;
-  // The two halves of a lookup (by reference: a cell just built and passed in registers is
-  // slow to read back whole): the blocks still in their starting cells (INT_MAX: none), and
-  // the least of `best` and the piece's cubes (or their ghost or key blocks) seen in `c`.
-  int RegistryFirst(const Cell& c, int kind) const;
-  int MemberFirst(const Cell& c, int kind, int best) const;
-  bool Taken(Cell c) const;
-  bool HasFixed(Cell c, BlockKind kind) const;
-  // A union cube that has not joined starts in `c` or next to it.
-  bool NearLooseUnion(Cell c) const;
-  bool WalkCanJoin() const;
-  bool GoalAhead(int y, int z) const;
+  int Lookup(Scratch& s, Cell c, int kind) const;
+  bool Has(Scratch& s, Cell c, int kind) const;
+  // The piece's cubes (or their ghost or key blocks) stored in `c` that come before `best`:
+  // the half of a lookup that the board index cannot answer.
+  int MemberFirst(Scratch& s, const Cell& c, int kind, int best) const;
+  int RegistryFirst(const Scratch& s, const Cell& c, int kind) const;
+  bool Taken(Scratch& s, Cell c) const;
+  bool WalkCanJoin(const Scratch& s) const;
 
-  Cell Outermost(Side side) const {
-    if (!work_.outerValid) FindOutermost();
-    return work_.outer[static_cast<size_t>(side)];
+  // The outermost cube on a side (ties go to the root cube, then to the cube that joined
+  // first), and the same among the cubes of the bottom layer; found once for all sides and kept
+  // while the piece keeps its shape.
+  inline Cell Outermost(Scratch& s, Side side) const;
+  inline Cell OutermostFooting(Scratch& s, Side side) const;
+  void FindOutermost(Scratch& s) const;
+  void FindOutermostFooting(Scratch& s) const;
+  // How far the outermost cube stands beyond the outermost footing cube, measured outwards.
+  int Overhang(Scratch& s, Side side) const {
+    const int beyond = Reach(side, Outermost(s, side)) - Reach(side, OutermostFooting(s, side));
+    return beyond > 0 ? beyond : 0;
   }
-  void FindOutermost() const;
-  int Overhang(Side side) const;
-  Cell OutermostFooting(Side side) const;
 
-  bool MoveCheck(Swipe swipe) const;
-  void Log(const char* line) const {
-    if (work_.trace) work_.trace->log.emplace_back(line);
-  }
-  void Roll(Swipe swipe) const;
+  bool MoveCheck(Scratch& s, Swipe swipe) const;
+  void RollPiece(Scratch& s, Swipe swipe) const;
   // The accepted roll with its goal test and walk; false (and nothing done) when refused.
-  bool Roll(Swipe swipe, StepOutcome& outcome) const;
-  void Wobble(bool leaning, bool settle, StepOutcome& outcome) const;
-  // Fills work_.lean when a cube is seen out of its cell; false when none is.
-  bool Lean(Swipe swipe) const;
-  bool IsGoal(StepOutcome& outcome) const;
-  void GoalSearch(Cell v) const;
-  void UnionWalk() const;
-  void Join(int block, Cell cell) const;
-  void JoinWalked(int block, Cell cell) const;
+  bool Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const;
+  void Wobble(Scratch& s, bool leaning, bool settle, StepOutcome& outcome) const;
+  // Fills the scratch's lean when a cube is seen out of its cell; false when none is.
+  bool Lean(Scratch& s, Swipe swipe) const;
+  bool IsGoal(Scratch& s, StepOutcome& outcome) const;
+  void GoalSearch(Scratch& s, Cell v) const;
+  void UnionWalk(Scratch& s) const;
+  void Join(Scratch& s, int block, Cell cell) const;
 
   // Makes the lookups see the piece's cubes at `stored` (their cells, or where they lean).
-  void See(const std::vector<Cell>& stored) const;
-  void Load(const Piece& in) const;
-  void Store(Piece& out) const;
+  void See(Scratch& s, const std::vector<Cell>& stored) const;
+  void IndexMembers(Scratch& s) const;
+  void AddMember(Scratch& s, int member, Cell c) const;
+  void Load(Scratch& s, const Piece& in) const;
+  void Store(const Scratch& s, Piece& out) const;
   // Loads `in` again, with the sides and footing it was found to have.
-  void Reload(const Piece& in, const std::array<Cell, 6>& outer,
-              const std::array<Cell, 4>& footing) const;
-  bool Joined(int block) const {
-    return work_.joinedMark[static_cast<size_t>(block)] == work_.joinedStamp;
-  }
+  void Reload(Scratch& s, const Piece& in, const Outer& outer, const Footing& footing) const;
 
   Stage stage_;
-  std::vector<BlockInfo> blocks_;
+  BoardIndex board_;
   double wobbleLag_ = 0;
+  double leanRadius_ = 0;  // cubes nearer the wobble's pivot never leave their cell
+  // The cells in which the piece's cubes are indexed: the board's box grown by a margin (a cube
+  // seldom stands beyond it, and then it is looked for in a short list).
+  Box memberBox_;
+};
 
-  // Blocks by their starting cell, in registry order: a dense grid over the board's box.
-  Cell lo_, size_;
-  std::vector<uint32_t> cellStart_;  // per grid cell, into cellBlocks_ (one more at the end)
-  std::vector<int32_t> cellBlocks_;
-  std::vector<uint8_t> cellKinds_;  // per grid cell, one bit per kind present
-  // Per grid cell: the block any lookup finds there, INT_MAX for none, or kWalkCell when it
-  // depends on what has joined the piece.
-  std::vector<int32_t> cellFirst_;
-  static constexpr int32_t kWalkCell = -1;
-  std::vector<int32_t> nearStart_, nearUnions_;  // per cell of the box grown by one
-  std::vector<uint8_t> goalRows_;  // per (y, z) of the box: a goal stands somewhere in that row
-  double leanRadius_ = 0;          // cubes nearer the wobble's pivot never leave their cell
+class Model::Scratch {
+ public:
+  Scratch(Scratch&&) noexcept = default;
+  Scratch& operator=(Scratch&&) noexcept = default;
 
-  // The piece's cubes by the cells the lookups see them in, over the board's box grown by a
-  // margin (a cube seldom stands beyond it, and then it is looked for in a short list). A cell's
-  // entry is current when its stamp is; members that share a cell chain.
-  Cell gridLo_, gridSize_;
+ private:
+  friend class Model;
+  explicit Scratch(const Model& model);
+
+  // The piece's cubes by the cells the lookups see them in, over the model's memberBox_. A
+  // cell's entry is current when its stamp is; members that share a cell chain.
   struct MemberGrid {
-    std::vector<uint32_t> mark;    // per grid cell
-    std::vector<int32_t> head;     // per grid cell: the last member added there
+    std::vector<uint32_t> mark;    // per cell
+    std::vector<int32_t> head;     // per cell: the last member added there
     std::vector<int32_t> next;     // per member: the one added in the same cell before it
     std::vector<int32_t> outside;  // members beyond the grid
     uint32_t stamp = 0;
     bool stale = true;  // it does not show the stored cells yet
   };
-  void IndexMembers() const;
-  bool GridSlot(Cell c, size_t& slot) const;
-  void AddMember(int member, Cell c) const;
 
-  // The piece being worked on, and the marks of the walks.
-  struct Work {
-    Cell root;
-    OrientationId orientation = 0;
-    std::vector<int> blocks;  // joined union cubes in joining order
-    std::vector<Cell> cells;  // their cells now
-    std::vector<Cell> lean;   // their cells as the blocks last stored them during a wobble
-    const std::vector<Cell>* stored = nullptr;  // what the registry's lookups see
-    std::vector<uint32_t> joinedMark, walkMark, goalMark;
-    uint32_t joinedStamp = 0, walkStamp = 0, goalStamp = 0;
-    std::vector<int> leading;
-    std::vector<Cell> stack;
-    MemberGrid members;
-    std::array<Cell, 6> outer{};    // Outermost per side, while outerValid
-    std::array<Cell, 4> footing{};  // OutermostFooting per side, while footingValid
-    bool outerValid = false, footingValid = false;
-    bool goalHan = false;
-    Trace* trace = nullptr;
-  };
-  mutable Work work_;
+  bool Joined(int block) const { return joinedMark[static_cast<size_t>(block)] == joinedStamp; }
+  void Log(const char* line) const {
+    if (trace) trace->log.emplace_back(line);
+  }
+
+  Cell root;
+  OrientationId orientation = 0;
+  std::vector<int> blocks;  // joined union cubes in joining order
+  std::vector<Cell> cells;  // their cells now
+  std::vector<Cell> lean;   // their cells as the blocks last stored them during a wobble
+  const std::vector<Cell>* stored = nullptr;  // what the registry's lookups see
+  std::vector<uint32_t> joinedMark, walkMark, goalMark;
+  uint32_t joinedStamp = 0, walkStamp = 0, goalStamp = 0;
+  std::vector<int> leading;
+  std::vector<Cell> stack;
+  MemberGrid members;
+  Outer outer;      // Outermost per side, while outerValid
+  Footing footing;  // OutermostFooting per side, while footingValid
+  bool outerValid = false, footingValid = false;
+  bool goalHan = false;
+  Trace* trace = nullptr;
 };
+
+inline Cell Model::Outermost(Scratch& s, Side side) const {
+  if (!s.outerValid) FindOutermost(s);
+  return s.outer[side];
+}
+
+inline Cell Model::OutermostFooting(Scratch& s, Side side) const {
+  if (!s.footingValid) FindOutermostFooting(s);
+  return s.footing[side];
+}
 
 }  // namespace qt::puzzle

@@ -220,12 +220,14 @@ struct StateKey {
 
 class Search {
  public:
-  Search(const Model& model, const SolveOptions& options) : model_(model), options_(options) {}
+  Search(const Model& model, const SolveOptions& options)
+      : model_(model), options_(options), modelScratch_(model.NewScratch()) {}
 
   SolveResult Run() {
     SolveResult result;
     uint32_t index = 0;
-    if (Add(model_.Start(), kNone, 0, nullptr, index) == Added::Failed) return Finish(result);
+    if (Add(model_.Start(modelScratch_), kNone, 0, nullptr, index) == Added::Failed)
+      return Finish(result);
     std::vector<uint32_t> current{index}, next;
     for (int depth = 0;; ++depth) {
       next.clear();
@@ -236,7 +238,7 @@ class Search {
       for (size_t k = 0; k < current.size(); ++k) {
         uint32_t i = current[k];
         Load(i);
-        model_.Expand(piece_, expansion_, outs_);
+        model_.Expand(modelScratch_, piece_, expansion_, outs_);
         PrefetchKnown();
         for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
           const Swipe swipe = kSwipeOrder[n];
@@ -267,7 +269,7 @@ class Search {
         for (size_t k = 0; k < next.size(); ++k) {
           uint32_t j = next[k];
           Load(j);
-          model_.Expand(piece_, expansion_, outs_);
+          model_.Expand(modelScratch_, piece_, expansion_, outs_);
           for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
             const Swipe swipe = kSwipeOrder[n];
             const StepOutcome& o = expansion_[n].outcome;
@@ -354,6 +356,7 @@ class Search {
 
   const Model& model_;
   SolveOptions options_;
+  Model::Scratch modelScratch_;
   std::vector<uint64_t> keys_;     // states in the order they were found
   std::vector<uint32_t> parents_;  // the state each was first reached from
   std::vector<uint8_t> swipes_;    // and by which swipe

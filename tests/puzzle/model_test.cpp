@@ -50,9 +50,10 @@ struct OneSwipe {
 
 OneSwipe SwipeOnce(const Stage& stage, Swipe swipe, ModelOptions options = {}) {
   Model model(stage, options);
+  Model::Scratch scratch = model.NewScratch();
   OneSwipe r;
-  Piece start = model.Start();
-  r.outcome = model.Step(start, swipe, r.piece, &r.trace);
+  Piece start = model.Start(scratch);
+  r.outcome = model.Step(scratch, start, swipe, r.piece, &r.trace);
   return r;
 }
 
@@ -218,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UnionWalk, JoinsFaceNeighboursAndChainsDepthFirstButNotDiagonals) {
   // Root at (1, 0, 0); a chain to the right and up, one diagonal, one below.
   Model model(MakeStage({{-1, "...\n.u.\n"}, {0, "u..\n.Pu\n"}, {1, "..u\n...\n"}}));
-  Piece p = model.Start();
+  Model::Scratch scratch = model.NewScratch();
+  Piece p = model.Start(scratch);
   // Forward, back, right (then its chain), left, up, down from the root.
   std::vector<Cell> expected{{1, 0, 0}, {2, 0, 0}, {1, -1, 0}};
   EXPECT_EQ(CellsOf(p), expected);
@@ -226,14 +228,15 @@ TEST(UnionWalk, JoinsFaceNeighboursAndChainsDepthFirstButNotDiagonals) {
 
 TEST(UnionWalk, ALooseCubeTouchingOnlyAJoinedCubeJoinsAndGhostsLogOnce) {
   Model model(MakeStage({{-1, "####\n"}, {0, "Pugu\n"}}));
+  Model::Scratch scratch = model.NewScratch();
   Trace trace;
-  Piece p = model.Start(&trace);
+  Piece p = model.Start(scratch, &trace);
   EXPECT_EQ(CellsOf(p), (std::vector<Cell>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}));
   EXPECT_EQ(trace.log, std::vector<std::string>{"よばれた"});
   // Walked again in every idle frame, never joined twice.
   Piece next;
   trace = {};
-  model.Step(p, Swipe::B, next, &trace);
+  model.Step(scratch, p, Swipe::B, next, &trace);
   EXPECT_EQ(next, p);
   EXPECT_EQ(trace.log,
             (std::vector<std::string>{kNoFloor, kNoFloor, kNoFloor, kNoFloor, kGoalTest}));
@@ -243,14 +246,15 @@ TEST(UnionWalk, CubesTouchedOnLandingJoinAfterTheGoalTestAndARefusalTestsAgain) 
   // The loose cube two cells ahead touches the piece once it has rolled; joined, it would carry
   // the search to the goal in front of it.
   Model model(MakeStage({{-1, ".\n#\n#\n#\n"}, {0, "G\nu\n.\nP\n"}}));
-  Piece start = model.Start(), rolled, refused;
+  Model::Scratch scratch = model.NewScratch();
+  Piece start = model.Start(scratch), rolled, refused;
   EXPECT_TRUE(start.cubes.empty());
-  StepOutcome roll = model.Step(start, Swipe::F, rolled);
+  StepOutcome roll = model.Step(scratch, start, Swipe::F, rolled);
   EXPECT_TRUE(roll.rolled);
   EXPECT_FALSE(roll.goalFound);
   EXPECT_EQ(CellsOf(rolled), (std::vector<Cell>{{0, 0, 1}, {0, 0, 2}}));
   // Right is refused (no floor), costs nothing, and its goal test finds the goal.
-  StepOutcome refusal = model.Step(rolled, Swipe::R, refused);
+  StepOutcome refusal = model.Step(scratch, rolled, Swipe::R, refused);
   EXPECT_FALSE(refusal.rolled);
   EXPECT_TRUE(refusal.cleared);
   EXPECT_EQ(refused, rolled);
@@ -356,15 +360,16 @@ TEST(Goals, ARefusedKeyCountsNothingAndARefusedSwipeStillTestsTheGoal) {
   // The key cube is touched only on landing: the landing's goal test sees no key carried.
   Stage stage = MakeStage({{-1, "..\n#.\n#.\n"}, {0, "GH\n.k\nP.\n"}}, true);
   Model model(stage);
+  Model::Scratch scratch = model.NewScratch();
   Trace trace;
-  Piece start = model.Start(), rolled, again;
-  StepOutcome first = model.Step(start, Swipe::F, rolled, &trace);
+  Piece start = model.Start(scratch), rolled, again;
+  StepOutcome first = model.Step(scratch, start, Swipe::F, rolled, &trace);
   EXPECT_TRUE(first.rolled);
   EXPECT_TRUE(first.keyRefused);
   EXPECT_EQ(rolled.cubes.size(), 1u);  // joined in the idle frame after the test
   EXPECT_EQ(trace.log, (std::vector<std::string>{kRolled, kGoalTest, kGoalFound, kNoKey}));
   // Forward is refused now (no floor), yet its goal test sees the key facing the keyhole.
-  StepOutcome second = model.Step(rolled, Swipe::F, again);
+  StepOutcome second = model.Step(scratch, rolled, Swipe::F, again);
   EXPECT_FALSE(second.rolled);
   EXPECT_TRUE(second.cleared);
 

@@ -30,6 +30,7 @@ std::string Layer(int y, const std::string& map) {
 // the string that comes first.
 struct Brute {
   const Model& model;
+  Model::Scratch scratch;
   int maxMoves;
   std::optional<int> bestMoves;
   std::string best;
@@ -45,7 +46,7 @@ struct Brute {
   void From(const Piece& piece, std::string& path, int moves) {
     for (Swipe s : kSwipeOrder) {
       Piece next;
-      StepOutcome o = model.Step(piece, s, next);
+      StepOutcome o = model.Step(scratch, piece, s, next);
       int cost = moves + (o.rolled ? 1 : 0);
       path.push_back(LetterOf(s));
       if (o.cleared) {
@@ -100,9 +101,9 @@ TEST(Solver, FindsTheFewestMovesAndTheFirstStringAmongThemOnSmallBoards) {
     ASSERT_NE(solved.status, Solvability::Undecided);
     if (solved.status == Solvability::Unsolvable || solved.moves > kMaxMoves) continue;
     ++solvable;
-    Brute brute{model, kMaxMoves, std::nullopt, {}};
+    Brute brute{model, model.NewScratch(), kMaxMoves, std::nullopt, {}};
     std::string path;
-    brute.From(model.Start(), path, 0);
+    brute.From(brute.model.Start(brute.scratch), path, 0);
     ASSERT_TRUE(brute.bestMoves) << "seed " << seed;
     EXPECT_EQ(solved.moves, *brute.bestMoves) << "seed " << seed;
     EXPECT_EQ(solved.solution, brute.best) << "seed " << seed;
@@ -133,17 +134,18 @@ TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
                               : MakeStage(RandomBoard(rng, needsKey), needsKey);
     stage.moveSpeed = 0.05;
     Model model(stage, {20});
-    std::vector<Piece> queue{model.Start()};
+    Model::Scratch scratch = model.NewScratch();
+    std::vector<Piece> queue{model.Start(scratch)};
     for (size_t i = 0; i < queue.size() && i < (seed <= 1 ? 400u : 40u); ++i) {
       std::array<Model::Expansion, 4> expansion;
       std::array<Piece, 4> outs;
-      model.Expand(queue[i], expansion, outs);
+      model.Expand(scratch, queue[i], expansion, outs);
       for (size_t n = 0; n < 4; ++n) {
         Piece stepped, traced;
-        StepOutcome o = model.Step(queue[i], kSwipeOrder[n], stepped);
+        StepOutcome o = model.Step(scratch, queue[i], kSwipeOrder[n], stepped);
         // Without a trace the checks stop at the first failure; the answer is the same.
         Trace trace;
-        StepOutcome t = model.Step(queue[i], kSwipeOrder[n], traced, &trace);
+        StepOutcome t = model.Step(scratch, queue[i], kSwipeOrder[n], traced, &trace);
         ASSERT_EQ(o.rolled, t.rolled) << seed;
         ASSERT_EQ(o.cleared, t.cleared) << seed;
         ASSERT_EQ(stepped, traced) << seed;
@@ -194,11 +196,12 @@ TEST(Solver, KeyStagesNeedTheKeyFacingItsHole) {
 
 // Every piece reachable from the start, found with the model alone.
 size_t Reachable(const Model& model) {
-  std::vector<Piece> seen{model.Start()};
+  Model::Scratch scratch = model.NewScratch();
+  std::vector<Piece> seen{model.Start(scratch)};
   for (size_t i = 0; i < seen.size(); ++i)
     for (Swipe s : kSwipeOrder) {
       Piece next;
-      model.Step(seen[i], s, next);
+      model.Step(scratch, seen[i], s, next);
       if (std::find(seen.begin(), seen.end(), next) == seen.end()) seen.push_back(next);
     }
   return seen.size();
