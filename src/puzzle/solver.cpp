@@ -17,6 +17,13 @@
 // cheaper clearing refusals, then checks the states it has already made in the next layer for
 // refusals that clear at the same cost. (States reached by piece-changing refusals join their
 // layer at its end, so among them ties follow the search order instead.)
+//
+// A state is what the rules read: the root cube's cell and the joined cubes' blocks and cells in
+// joining order. The root cube's orientation is left out (no check, roll, walk, goal or key test
+// reads it): the same cells reached facing another way are the same state. Every step is a
+// function of the cells alone, so the search on these states walks the same strings in the same
+// order as one that told orientations apart, only without the copies; its first shortest
+// solution is the same. Whoever needs the orientation replays the solution (Model::Run).
 #include "puzzle/solver.h"
 
 #include <array>
@@ -27,7 +34,7 @@ namespace {
 
 constexpr int kCoordBits = 11;
 constexpr int kCoordBias = 1 << (kCoordBits - 1);
-constexpr int kShapeBits = 64 - 3 * kCoordBits - 5;
+constexpr int kShapeBits = 64 - 3 * kCoordBits;
 constexpr uint64_t kMaxShapes = uint64_t{1} << kShapeBits;
 
 // A joined cube's offset from the root cube, in the root's frame: three of them fit 32 bits.
@@ -94,21 +101,77 @@ class KeySet {
   size_t count_ = 0;
 };
 
-// The piece's joined cubes as registry indices and offsets in the root cube's own frame: these
-// stay the same while the piece rolls, so most states share a handful of shapes.
+// The piece's joined cubes as registry indices and offsets from the root cube. A roll turns
+// every offset by its quarter turn; each shape remembers which shape each roll turns it into,
+// so a rolled piece that joins nothing needs no new lookup.
 class ShapeTable {
  public:
   // Returns false when the shape cannot be stored (too many shapes, or an offset out of range).
   bool Intern(const Piece& piece, uint32_t& id) {
-    const Orientation& o = Orientations()[piece.orientation];
     scratch_.clear();
     for (const JoinedCube& c : piece.cubes) {
-      Cell local =
-          o.Inverse({c.cell.x - piece.root.x, c.cell.y - piece.root.y, c.cell.z - piece.root.z});
-      if (!FitsOffset(local.x) || !FitsOffset(local.y) || !FitsOffset(local.z)) return false;
+      const Cell offset = c.cell - piece.root;
+      if (!FitsOffset(offset.x) || !FitsOffset(offset.y) || !FitsOffset(offset.z)) return false;
       scratch_.push_back(static_cast<uint32_t>(c.block));
-      scratch_.push_back(Pack(local));
+      scratch_.push_back(Pack(offset));
     }
+    return InternScratch(id);
+  }
+
+  // The shape `id` takes after a roll towards `swipe`.
+  bool Rolled(uint32_t id, Swipe swipe, uint32_t& out) {
+    uint32_t& known = rolled_[static_cast<size_t>(id) * 4 + static_cast<size_t>(swipe)];
+    if (known != kUnknown) {
+      out = known;
+      return true;
+    }
+    scratch_.clear();
+    for (size_t i = starts_[id], end = End(id); i < end; i += 2) {
+      const Cell turned = QuarterTurn(swipe, Unpacked(data_[i + 1]));
+      if (!FitsOffset(turned.x) || !FitsOffset(turned.y) || !FitsOffset(turned.z)) return false;
+      scratch_.push_back(data_[i]);
+      scratch_.push_back(Pack(turned));
+    }
+    if (!InternScratch(out)) return false;
+    rolled_[static_cast<size_t>(id) * 4 + static_cast<size_t>(swipe)] = out;
+    return true;
+  }
+
+  // The piece of shape `id` with its root cube in `root`. The orientation is not known here and
+  // left at 0: no rule reads it.
+  void Unpack(uint32_t id, Cell root, Piece& out) const {
+    const size_t begin = starts_[id], end = End(id);
+    out.root = root;
+    out.orientation = 0;
+    out.cubes.resize((end - begin) / 2);
+    for (size_t i = begin, n = 0; i < end; i += 2, ++n)
+      out.cubes[n] = {static_cast<int>(data_[i]), root + Unpacked(data_[i + 1])};
+  }
+
+  size_t Bytes() const {
+    return data_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
+           hashes_.capacity() * sizeof(uint64_t) + slots_.capacity() * sizeof(uint32_t) +
+           rolled_.capacity() * sizeof(uint32_t);
+  }
+
+ private:
+  static constexpr uint32_t kUnknown = UINT32_MAX;
+
+  static uint32_t Pack(Cell c) {
+    auto u = [](int v) { return static_cast<uint32_t>(v + kOffsetBias); };
+    return u(c.x) | u(c.y) << kOffsetBits | u(c.z) << (2 * kOffsetBits);
+  }
+  static Cell Unpacked(uint32_t v) {
+    constexpr uint32_t mask = (1u << kOffsetBits) - 1;
+    return {static_cast<int>(v & mask) - kOffsetBias,
+            static_cast<int>((v >> kOffsetBits) & mask) - kOffsetBias,
+            static_cast<int>((v >> (2 * kOffsetBits)) & mask) - kOffsetBias};
+  }
+
+  size_t End(uint32_t id) const { return id + 1 < starts_.size() ? starts_[id + 1] : data_.size(); }
+
+  // Finds or adds the shape held in scratch_.
+  bool InternScratch(uint32_t& id) {
     uint64_t h = scratch_.size();
     for (uint32_t v : scratch_) h = Mix(h ^ v);
     bool added = false;
@@ -122,43 +185,13 @@ class ShapeTable {
     if (next >= kMaxShapes) return false;
     starts_.push_back(static_cast<uint32_t>(data_.size()));
     data_.insert(data_.end(), scratch_.begin(), scratch_.end());
+    rolled_.insert(rolled_.end(), 4, kUnknown);
     return true;
-  }
-
-  void Unpack(uint32_t id, Cell root, OrientationId orientation, Piece& out) const {
-    const Orientation& o = Orientations()[orientation];
-    size_t begin = starts_[id];
-    size_t end = id + 1 < starts_.size() ? starts_[id + 1] : data_.size();
-    out.root = root;
-    out.orientation = orientation;
-    out.cubes.resize((end - begin) / 2);
-    for (size_t i = begin, n = 0; i < end; i += 2, ++n) {
-      Cell local = Unpacked(data_[i + 1]);
-      Cell w = o.Apply(local);
-      out.cubes[n] = {static_cast<int>(data_[i]), {root.x + w.x, root.y + w.y, root.z + w.z}};
-    }
-  }
-
-  size_t Bytes() const {
-    return data_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
-           hashes_.capacity() * sizeof(uint64_t) + slots_.capacity() * sizeof(uint32_t);
-  }
-
- private:
-  static uint32_t Pack(Cell c) {
-    auto u = [](int v) { return static_cast<uint32_t>(v + kOffsetBias); };
-    return u(c.x) | u(c.y) << kOffsetBits | u(c.z) << (2 * kOffsetBits);
-  }
-  static Cell Unpacked(uint32_t v) {
-    constexpr uint32_t mask = (1u << kOffsetBits) - 1;
-    return {static_cast<int>(v & mask) - kOffsetBias,
-            static_cast<int>((v >> kOffsetBits) & mask) - kOffsetBias,
-            static_cast<int>((v >> (2 * kOffsetBits)) & mask) - kOffsetBias};
   }
 
   bool SameAsScratch(uint32_t id) const {
     size_t begin = starts_[id];
-    size_t end = id + 1 < starts_.size() ? starts_[id + 1] : data_.size();
+    size_t end = End(id);
     if (end - begin != scratch_.size()) return false;
     for (size_t i = 0; i < scratch_.size(); ++i)
       if (data_[begin + i] != scratch_[i]) return false;
@@ -197,24 +230,25 @@ class ShapeTable {
   std::vector<uint32_t> starts_;  // where each shape begins in data_
   std::vector<uint64_t> hashes_;
   std::vector<uint32_t> slots_;
+  std::vector<uint32_t> rolled_;  // per shape and swipe: the shape a roll turns it into
   std::vector<uint32_t> scratch_;
 };
 
+// A state as one number: the root cube's cell and the piece's shape.
 struct StateKey {
-  static bool Pack(Cell root, OrientationId orientation, uint32_t shape, uint64_t& out) {
+  static bool Pack(Cell root, uint32_t shape, uint64_t& out) {
     if (!FitsCoord(root.x) || !FitsCoord(root.y) || !FitsCoord(root.z)) return false;
     auto u = [](int v) { return static_cast<uint64_t>(v + kCoordBias); };
     out = u(root.x) | u(root.y) << kCoordBits | u(root.z) << (2 * kCoordBits) |
-          uint64_t{orientation} << (3 * kCoordBits) | uint64_t{shape} << (3 * kCoordBits + 5);
+          uint64_t{shape} << (3 * kCoordBits);
     return true;
   }
-  static void Unpack(uint64_t key, Cell& root, OrientationId& orientation, uint32_t& shape) {
+  static void Unpack(uint64_t key, Cell& root, uint32_t& shape) {
     constexpr uint64_t mask = (uint64_t{1} << kCoordBits) - 1;
     root = {static_cast<int>(key & mask) - kCoordBias,
             static_cast<int>((key >> kCoordBits) & mask) - kCoordBias,
             static_cast<int>((key >> (2 * kCoordBits)) & mask) - kCoordBias};
-    orientation = static_cast<OrientationId>((key >> (3 * kCoordBits)) & 31);
-    shape = static_cast<uint32_t>(key >> (3 * kCoordBits + 5));
+    shape = static_cast<uint32_t>(key >> (3 * kCoordBits));
   }
 };
 
@@ -226,7 +260,10 @@ class Search {
   SolveResult Run() {
     SolveResult result;
     uint32_t index = 0;
-    if (Add(model_.Start(modelScratch_), kNone, 0, nullptr, index) == Added::Failed)
+    const Piece start = model_.Start(modelScratch_);
+    uint32_t startShape = 0;
+    if (!shapes_.Intern(start, startShape) ||
+        Add(start.root, startShape, kNone, 0, index) == Added::Failed)
       return Finish(result);
     std::vector<uint32_t> current{index}, next;
     for (int depth = 0;; ++depth) {
@@ -236,17 +273,15 @@ class Search {
       Swipe rollSwipe = Swipe::F;
       // `current` grows while it is walked when a refusal reaches a new state (see the top).
       for (size_t k = 0; k < current.size(); ++k) {
-        uint32_t i = current[k];
-        Load(i);
-        model_.Expand(modelScratch_, piece_, expansion_, outs_);
-        PrefetchKnown();
+        const uint32_t i = current[k];
+        Expand(i, !haveRoll);
         for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
           const Swipe swipe = kSwipeOrder[n];
           const StepOutcome& o = expansion_[n].outcome;
           if (!o.rolled) {
             if (o.cleared) return Solved(result, i, swipe, depth);
             if (expansion_[n].changed) {
-              Added a = Add(outs_[n], i, static_cast<uint8_t>(swipe), &piece_, index);
+              Added a = AddSuccessor(n, i, index);
               if (a == Added::Failed) return Finish(result);
               if (a == Added::New) current.push_back(index);
             }
@@ -259,7 +294,7 @@ class Search {
             rollSwipe = swipe;
             continue;
           }
-          Added a = Add(outs_[n], i, static_cast<uint8_t>(swipe), &piece_, index);
+          Added a = AddSuccessor(n, i, index);
           if (a == Added::Failed) return Finish(result);
           if (a == Added::New) next.push_back(index);
         }
@@ -267,16 +302,14 @@ class Search {
       if (haveRoll) {
         // Refusals that clear from the states found before the clearing roll cost as much.
         for (size_t k = 0; k < next.size(); ++k) {
-          uint32_t j = next[k];
-          Load(j);
-          model_.Expand(modelScratch_, piece_, expansion_, outs_);
+          const uint32_t j = next[k];
+          Expand(j, false);
           for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
-            const Swipe swipe = kSwipeOrder[n];
             const StepOutcome& o = expansion_[n].outcome;
             if (o.rolled) continue;
-            if (o.cleared) return Solved(result, j, swipe, depth + 1);
+            if (o.cleared) return Solved(result, j, kSwipeOrder[n], depth + 1);
             if (expansion_[n].changed) {
-              Added a = Add(outs_[n], j, static_cast<uint8_t>(swipe), &piece_, index);
+              Added a = AddSuccessor(n, j, index);
               if (a == Added::Failed) return Finish(result);
               if (a == Added::New) next.push_back(index);
             }
@@ -292,41 +325,50 @@ class Search {
     }
   }
 
+ private:
   static constexpr uint32_t kNone = UINT32_MAX;
   enum class Added { Known, New, Failed };
 
-  void Load(uint32_t index) {
+  // Loads state `index` and works out what its four swipes lead to, with the successors' shapes
+  // (of the rolls only when `rolls`: the search may have stopped making them).
+  void Expand(uint32_t index, bool rolls) {
     Cell root;
-    OrientationId orientation;
     uint32_t shape;
-    StateKey::Unpack(keys_[index], root, orientation, shape);
-    shapes_.Unpack(shape, root, orientation, piece_);
-    pieceShape_ = shape;
-  }
-
-  // The visited set is far larger than the caches: the slots of the four successors are
-  // fetched together rather than one miss after another. Only successors that keep the
-  // loaded piece's shape are known without interning it.
-  void PrefetchKnown() const {
+    StateKey::Unpack(keys_[index], root, shape);
+    shapes_.Unpack(shape, root, piece_);
+    model_.Expand(modelScratch_, piece_, expansion_, outs_);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
+      const Model::Expansion& e = expansion_[n];
+      successorShape_[n] = kNoShape;
+      const bool wanted = e.outcome.rolled ? rolls && !e.outcome.cleared : e.changed;
+      if (!wanted) continue;
       const Piece& p = outs_[n];
-      if (!expansion_[n].changed || p.cubes.size() != piece_.cubes.size()) continue;
+      uint32_t s = shape;
+      // Cubes only ever join: with as many cubes the shape is the loaded one, turned by a roll.
+      bool made = p.cubes.size() != piece_.cubes.size() ? shapes_.Intern(p, s)
+                  : e.outcome.rolled                    ? shapes_.Rolled(shape, kSwipeOrder[n], s)
+                                                        : true;
+      if (!made) continue;
+      successorShape_[n] = s;
+      // The visited set is far larger than the caches: the slots of the four successors are
+      // fetched together rather than one miss after another.
       uint64_t key;
-      if (StateKey::Pack(p.root, p.orientation, pieceShape_, key)) known_.Prefetch(key);
+      if (StateKey::Pack(p.root, s, key)) known_.Prefetch(key);
     }
   }
 
-  // Adds `piece` unless it is known; `index` names it either way. Failed: the search has to
+  // Adds successor `n` of the expanded state `parent`; `index` names it either way.
+  Added AddSuccessor(size_t n, uint32_t parent, uint32_t& index) {
+    if (successorShape_[n] == kNoShape) return Added::Failed;
+    return Add(outs_[n].root, successorShape_[n], parent, static_cast<uint8_t>(kSwipeOrder[n]),
+               index);
+  }
+
+  // Adds a state unless it is known; `index` names it either way. Failed: the search has to
   // give up (the bound is reached, or the piece does not fit a key).
-  Added Add(const Piece& piece, uint32_t parent, uint8_t swipe, const Piece* from,
-            uint32_t& index) {
-    uint32_t shape = pieceShape_;
-    // Cubes only ever join, so an unchanged count means an unchanged shape.
-    if (!from || piece.cubes.size() != from->cubes.size()) {
-      if (!shapes_.Intern(piece, shape)) return Added::Failed;
-    }
+  Added Add(Cell root, uint32_t shape, uint32_t parent, uint8_t swipe, uint32_t& index) {
     uint64_t key;
-    if (!StateKey::Pack(piece.root, piece.orientation, shape, key)) return Added::Failed;
+    if (!StateKey::Pack(root, shape, key)) return Added::Failed;
     if (static_cast<int64_t>(keys_.size()) >= options_.maxStates)
       return known_.Contains(key) ? Added::Known : Added::Failed;
     if (!known_.Insert(key)) return Added::Known;
@@ -354,6 +396,8 @@ class Search {
     return result;
   }
 
+  static constexpr uint32_t kNoShape = UINT32_MAX;
+
   const Model& model_;
   SolveOptions options_;
   Model::Scratch modelScratch_;
@@ -362,10 +406,10 @@ class Search {
   std::vector<uint8_t> swipes_;    // and by which swipe
   KeySet known_;
   ShapeTable shapes_;
-  Piece piece_;
+  Piece piece_;  // the state being expanded
   std::array<Model::Expansion, 4> expansion_;
   std::array<Piece, 4> outs_;
-  uint32_t pieceShape_ = 0;
+  std::array<uint32_t, 4> successorShape_{};  // kNoShape: none to add, or it cannot be stored
 };
 
 }  // namespace

@@ -194,15 +194,21 @@ TEST(Solver, KeyStagesNeedTheKeyFacingItsHole) {
   EXPECT_EQ(solved.solution, "FF");  // the roll's own goal test refuses: no key carried yet
 }
 
-// Every piece reachable from the start, found with the model alone.
+// Every state reachable from the start, found with the model alone: the pieces, told apart by
+// their cells (which way the root cube faces is no part of a state).
 size_t Reachable(const Model& model) {
   Model::Scratch scratch = model.NewScratch();
+  auto sameCells = [](const Piece& a, const Piece& b) {
+    return a.root == b.root && a.cubes == b.cubes;
+  };
   std::vector<Piece> seen{model.Start(scratch)};
   for (size_t i = 0; i < seen.size(); ++i)
     for (Swipe s : kSwipeOrder) {
       Piece next;
       model.Step(scratch, seen[i], s, next);
-      if (std::find(seen.begin(), seen.end(), next) == seen.end()) seen.push_back(next);
+      if (std::none_of(seen.begin(), seen.end(),
+                       [&](const Piece& p) { return sameCells(p, next); }))
+        seen.push_back(next);
     }
   return seen.size();
 }
@@ -215,7 +221,7 @@ TEST(Solver, UnsolvableAfterEveryReachableStateAndUndecidedAtTheBound) {
   EXPECT_EQ(none.status, Solvability::Unsolvable);
   EXPECT_EQ(none.moves, -1);
   EXPECT_EQ(none.states, static_cast<int64_t>(Reachable(model)));
-  EXPECT_GT(none.states, 4);  // cells times the ways up the cube can face
+  EXPECT_EQ(none.states, 4);  // one per cell, whichever way the cube faces there
 
   Stage far = MakeStage(Layer(-1, "#\n#\n#\n#\n#\n#\n") + Layer(0, "G\n.\n.\n.\n.\nP\n"));
   SolveResult bounded = Solve(Model(far), {3});
@@ -225,10 +231,10 @@ TEST(Solver, UnsolvableAfterEveryReachableStateAndUndecidedAtTheBound) {
 }
 
 TEST(Solver, StatesCostLittleMemory) {
-  // An open floor with two loose cubes and a goal that nothing can face (it stands in the
+  // An open floor with three loose cubes and a goal that nothing can face (it stands in the
   // front row of nothing): every reachable state is visited.
   Stage stage = MakeStage(Layer(-1, "#####\n#####\n#####\n#####\n#####\n") +
-                          Layer(0, "..u.P\n.....\n.....\n.....\nG...u\n"));
+                          Layer(0, "..u.P\n.....\n..u..\n.....\nG...u\n"));
   SolveResult solved = Solve(Model(stage));
   EXPECT_EQ(solved.status, Solvability::Unsolvable);
   ASSERT_GT(solved.states, 10000);
