@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kCoordBits = 11;
 constexpr int kCoordBias = 1 << (kCoordBits - 1);
-constexpr int kShapeBits = 64 - 3 * kCoordBits;
+constexpr int kShapeBits = 64 - 3 * kCoordBits - 5;
 constexpr uint64_t kMaxShapes = uint64_t{1} << kShapeBits;
 
 // A joined cube's offset from the root cube, in the root's frame: three of them fit 32 bits.
@@ -87,7 +87,7 @@ class KeySet {
  private:
   void Grow() {
     std::vector<uint64_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
     size_t mask = slots_.size() - 1;
     for (uint64_t key : old) {
       if (key == 0) continue;
@@ -101,64 +101,105 @@ class KeySet {
   size_t count_ = 0;
 };
 
-// The piece's joined cubes as registry indices and offsets from the root cube. A roll turns
-// every offset by its quarter turn; each shape remembers which shape each roll turns it into,
-// so a rolled piece that joins nothing needs no new lookup.
+// Orientation ids of products of rotations: Compose(a, b) turns by b, then by a.
+class Compositions {
+ public:
+  Compositions() {
+    const auto& all = Orientations();
+    for (size_t a = 0; a < all.size(); ++a)
+      for (size_t b = 0; b < all.size(); ++b) {
+        const Orientation product{all[a].Apply(all[b].right), all[a].Apply(all[b].up),
+                                  all[a].Apply(all[b].forward)};
+        for (size_t c = 0; c < all.size(); ++c)
+          if (all[c] == product) table_[a][b] = static_cast<OrientationId>(c);
+      }
+  }
+  OrientationId operator()(OrientationId a, OrientationId b) const { return table_[a][b]; }
+
+ private:
+  std::array<std::array<OrientationId, kOrientationCount>, kOrientationCount> table_{};
+};
+
+const Compositions& Compose() {
+  static const Compositions compositions;
+  return compositions;
+}
+
+// Where the joined cubes stand: each cube's block and its offset from the root cube, in joining
+// order. A shape is stored once, in a canonical frame, as `frame.Inverse(offset)` per cube; a
+// piece is a root cell, a shape and the frame that turns the stored offsets into the piece's.
+// A roll turns every offset and so only the frame; a join makes a new shape. The canonical frame
+// is the first one (by orientation id) under which the stored offsets come out least, so one
+// set of cells has one shape, and frames that the shape's symmetries turn into one another are
+// told as one: the least of them (Canonical).
 class ShapeTable {
  public:
-  // Returns false when the shape cannot be stored (too many shapes, or an offset out of range).
-  bool Intern(const Piece& piece, uint32_t& id) {
-    scratch_.clear();
+  // Finds or adds the shape of `piece`, and the frame it stands in. False when the shape cannot
+  // be stored (too many shapes, or an offset out of range).
+  bool Intern(const Piece& piece, uint32_t& id, OrientationId& frame) {
+    const auto& all = Orientations();
+    blocks_.clear();
+    offsets_.clear();
     for (const JoinedCube& c : piece.cubes) {
       const Cell offset = c.cell - piece.root;
-      if (!FitsOffset(offset.x) || !FitsOffset(offset.y) || !FitsOffset(offset.z)) return false;
-      scratch_.push_back(static_cast<uint32_t>(c.block));
-      scratch_.push_back(Pack(offset));
+      blocks_.push_back(static_cast<uint32_t>(c.block));
+      offsets_.push_back(offset);
     }
-    return InternScratch(id);
-  }
-
-  // The shape `id` takes after a roll towards `swipe`.
-  bool Rolled(uint32_t id, Swipe swipe, uint32_t& out) {
-    uint32_t& known = rolled_[static_cast<size_t>(id) * 4 + static_cast<size_t>(swipe)];
-    if (known != kUnknown) {
-      out = known;
-      return true;
+    // The least stored offsets: most frames lose on the first cube.
+    frame = 0;
+    best_.clear();
+    for (Cell o : offsets_) best_.push_back(Packed(all[0].Inverse(o)));
+    for (OrientationId f = 1; f < kOrientationCount && !offsets_.empty(); ++f) {
+      for (size_t i = 0; i < offsets_.size(); ++i) {
+        const uint64_t v = Packed(all[f].Inverse(offsets_[i]));
+        if (v > best_[i]) break;
+        if (v < best_[i]) {
+          frame = f;
+          for (size_t j = i; j < offsets_.size(); ++j)
+            best_[j] = Packed(all[f].Inverse(offsets_[j]));
+          break;
+        }
+      }
     }
     scratch_.clear();
-    for (size_t i = starts_[id], end = End(id); i < end; i += 2) {
-      const Cell turned = QuarterTurn(swipe, Unpacked(data_[i + 1]));
-      if (!FitsOffset(turned.x) || !FitsOffset(turned.y) || !FitsOffset(turned.z)) return false;
-      scratch_.push_back(data_[i]);
-      scratch_.push_back(Pack(turned));
+    for (size_t i = 0; i < offsets_.size(); ++i) {
+      if (best_[i] > UINT32_MAX) return false;
+      scratch_.push_back(blocks_[i]);
+      scratch_.push_back(static_cast<uint32_t>(best_[i]));
     }
-    if (!InternScratch(out)) return false;
-    rolled_[static_cast<size_t>(id) * 4 + static_cast<size_t>(swipe)] = out;
+    if (!InternScratch(id)) return false;
+    frame = Canonical(id, frame);
     return true;
   }
 
-  // The piece of shape `id` with its root cube in `root`. The orientation is not known here and
-  // left at 0: no rule reads it.
-  void Unpack(uint32_t id, Cell root, Piece& out) const {
+  // The frame that stands for `frame` on shape `id`.
+  OrientationId Canonical(uint32_t id, OrientationId frame) const {
+    return canonical_[static_cast<size_t>(id) * kOrientationCount + frame];
+  }
+
+  // The piece of shape `id` in `frame` with its root cube in `root`. The root cube's own
+  // orientation is not known here and left at 0: no rule reads it.
+  void Unpack(uint32_t id, OrientationId frame, Cell root, Piece& out) const {
+    const Orientation& o = Orientations()[frame];
     const size_t begin = starts_[id], end = End(id);
     out.root = root;
     out.orientation = 0;
     out.cubes.resize((end - begin) / 2);
     for (size_t i = begin, n = 0; i < end; i += 2, ++n)
-      out.cubes[n] = {static_cast<int>(data_[i]), root + Unpacked(data_[i + 1])};
+      out.cubes[n] = {static_cast<int>(data_[i]), root + o.Apply(Unpacked(data_[i + 1]))};
   }
 
   size_t Bytes() const {
     return data_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
            hashes_.capacity() * sizeof(uint64_t) + slots_.capacity() * sizeof(uint32_t) +
-           rolled_.capacity() * sizeof(uint32_t);
+           canonical_.capacity();
   }
 
  private:
-  static constexpr uint32_t kUnknown = UINT32_MAX;
-
-  static uint32_t Pack(Cell c) {
-    auto u = [](int v) { return static_cast<uint32_t>(v + kOffsetBias); };
+  // Offsets out of range pack to more than 32 bits.
+  static uint64_t Packed(Cell c) {
+    if (!FitsOffset(c.x) || !FitsOffset(c.y) || !FitsOffset(c.z)) return UINT64_MAX;
+    auto u = [](int v) { return static_cast<uint64_t>(v + kOffsetBias); };
     return u(c.x) | u(c.y) << kOffsetBits | u(c.z) << (2 * kOffsetBits);
   }
   static Cell Unpacked(uint32_t v) {
@@ -185,8 +226,28 @@ class ShapeTable {
     if (next >= kMaxShapes) return false;
     starts_.push_back(static_cast<uint32_t>(data_.size()));
     data_.insert(data_.end(), scratch_.begin(), scratch_.end());
-    rolled_.insert(rolled_.end(), 4, kUnknown);
+    AddCanonicalFrames(id);
     return true;
+  }
+
+  // The frames that show the new shape `id` in the same cells are f composed with each of its
+  // symmetries; each frame stands for the least of its kind.
+  void AddCanonicalFrames(uint32_t id) {
+    const auto& all = Orientations();
+    const size_t begin = starts_[id], end = End(id);
+    std::array<OrientationId, kOrientationCount> symmetries{};
+    size_t count = 0;
+    for (OrientationId r = 0; r < kOrientationCount; ++r) {
+      bool same = true;
+      for (size_t i = begin; i < end && same; i += 2)
+        same = Packed(all[r].Apply(Unpacked(data_[i + 1]))) == data_[i + 1];
+      if (same) symmetries[count++] = r;
+    }
+    for (OrientationId f = 0; f < kOrientationCount; ++f) {
+      OrientationId least = f;
+      for (size_t k = 0; k < count; ++k) least = std::min(least, Compose()(f, symmetries[k]));
+      canonical_.push_back(least);
+    }
   }
 
   bool SameAsScratch(uint32_t id) const {
@@ -216,7 +277,7 @@ class ShapeTable {
   }
   void Grow() {
     std::vector<uint32_t> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, 0);
     size_t mask = slots_.size() - 1;
     for (uint32_t s : old) {
       if (s == 0) continue;
@@ -226,29 +287,33 @@ class ShapeTable {
     }
   }
 
-  std::vector<uint32_t> data_;    // block, packed offset; shape after shape
+  std::vector<uint32_t> data_;    // block, packed stored offset; shape after shape
   std::vector<uint32_t> starts_;  // where each shape begins in data_
   std::vector<uint64_t> hashes_;
   std::vector<uint32_t> slots_;
-  std::vector<uint32_t> rolled_;  // per shape and swipe: the shape a roll turns it into
-  std::vector<uint32_t> scratch_;
+  std::vector<OrientationId> canonical_;  // per shape and frame: the frame it stands for
+  // Work space of Intern.
+  std::vector<uint32_t> blocks_, scratch_;
+  std::vector<Cell> offsets_;
+  std::vector<uint64_t> best_;
 };
 
-// A state as one number: the root cube's cell and the piece's shape.
+// A state as one number: the root cube's cell, the piece's shape and its frame.
 struct StateKey {
-  static bool Pack(Cell root, uint32_t shape, uint64_t& out) {
+  static bool Pack(Cell root, uint32_t shape, OrientationId frame, uint64_t& out) {
     if (!FitsCoord(root.x) || !FitsCoord(root.y) || !FitsCoord(root.z)) return false;
     auto u = [](int v) { return static_cast<uint64_t>(v + kCoordBias); };
     out = u(root.x) | u(root.y) << kCoordBits | u(root.z) << (2 * kCoordBits) |
-          uint64_t{shape} << (3 * kCoordBits);
+          uint64_t{frame} << (3 * kCoordBits) | uint64_t{shape} << (3 * kCoordBits + 5);
     return true;
   }
-  static void Unpack(uint64_t key, Cell& root, uint32_t& shape) {
+  static void Unpack(uint64_t key, Cell& root, uint32_t& shape, OrientationId& frame) {
     constexpr uint64_t mask = (uint64_t{1} << kCoordBits) - 1;
     root = {static_cast<int>(key & mask) - kCoordBias,
             static_cast<int>((key >> kCoordBits) & mask) - kCoordBias,
             static_cast<int>((key >> (2 * kCoordBits)) & mask) - kCoordBias};
-    shape = static_cast<uint32_t>(key >> (3 * kCoordBits));
+    frame = static_cast<OrientationId>((key >> (3 * kCoordBits)) & 31);
+    shape = static_cast<uint32_t>(key >> (3 * kCoordBits + 5));
   }
 };
 
@@ -261,9 +326,9 @@ class Search {
     SolveResult result;
     uint32_t index = 0;
     const Piece start = model_.Start(modelScratch_);
-    uint32_t startShape = 0;
-    if (!shapes_.Intern(start, startShape) ||
-        Add(start.root, startShape, kNone, 0, index) == Added::Failed)
+    Successor first;
+    if (!shapes_.Intern(start, first.shape, first.frame) ||
+        Add(start.root, first, kNone, 0, index) == Added::Failed)
       return Finish(result);
     std::vector<uint32_t> current{index}, next;
     for (int depth = 0;; ++depth) {
@@ -327,48 +392,58 @@ class Search {
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
+  static constexpr uint32_t kNoShape = UINT32_MAX;
   enum class Added { Known, New, Failed };
+
+  // A successor's shape and frame; kNoShape: none to add, or it cannot be stored.
+  struct Successor {
+    uint32_t shape = kNoShape;
+    OrientationId frame = 0;
+  };
 
   // Loads state `index` and works out what its four swipes lead to, with the successors' shapes
   // (of the rolls only when `rolls`: the search may have stopped making them).
   void Expand(uint32_t index, bool rolls) {
     Cell root;
     uint32_t shape;
-    StateKey::Unpack(keys_[index], root, shape);
-    shapes_.Unpack(shape, root, piece_);
+    OrientationId frame;
+    StateKey::Unpack(keys_[index], root, shape, frame);
+    shapes_.Unpack(shape, frame, root, piece_);
     model_.Expand(modelScratch_, piece_, expansion_, outs_);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
       const Model::Expansion& e = expansion_[n];
-      successorShape_[n] = kNoShape;
+      Successor& next = successors_[n];
+      next = {};
       const bool wanted = e.outcome.rolled ? rolls && !e.outcome.cleared : e.changed;
       if (!wanted) continue;
       const Piece& p = outs_[n];
-      uint32_t s = shape;
-      // Cubes only ever join: with as many cubes the shape is the loaded one, turned by a roll.
-      bool made = p.cubes.size() != piece_.cubes.size() ? shapes_.Intern(p, s)
-                  : e.outcome.rolled                    ? shapes_.Rolled(shape, kSwipeOrder[n], s)
-                                                        : true;
-      if (!made) continue;
-      successorShape_[n] = s;
+      if (p.cubes.size() != piece_.cubes.size()) {
+        if (!shapes_.Intern(p, next.shape, next.frame)) next.shape = kNoShape;
+      } else {
+        // Cubes only ever join: with as many cubes the shape is the same, its frame turned by a
+        // roll.
+        next.shape = shape;
+        next.frame =
+            e.outcome.rolled ? shapes_.Canonical(shape, Rolled(frame, kSwipeOrder[n])) : frame;
+      }
       // The visited set is far larger than the caches: the slots of the four successors are
       // fetched together rather than one miss after another.
       uint64_t key;
-      if (StateKey::Pack(p.root, s, key)) known_.Prefetch(key);
+      if (next.shape != kNoShape && StateKey::Pack(p.root, next.shape, next.frame, key))
+        known_.Prefetch(key);
     }
   }
 
   // Adds successor `n` of the expanded state `parent`; `index` names it either way.
   Added AddSuccessor(size_t n, uint32_t parent, uint32_t& index) {
-    if (successorShape_[n] == kNoShape) return Added::Failed;
-    return Add(outs_[n].root, successorShape_[n], parent, static_cast<uint8_t>(kSwipeOrder[n]),
-               index);
+    return Add(outs_[n].root, successors_[n], parent, static_cast<uint8_t>(kSwipeOrder[n]), index);
   }
 
   // Adds a state unless it is known; `index` names it either way. Failed: the search has to
   // give up (the bound is reached, or the piece does not fit a key).
-  Added Add(Cell root, uint32_t shape, uint32_t parent, uint8_t swipe, uint32_t& index) {
+  Added Add(Cell root, const Successor& s, uint32_t parent, uint8_t swipe, uint32_t& index) {
     uint64_t key;
-    if (!StateKey::Pack(root, shape, key)) return Added::Failed;
+    if (s.shape == kNoShape || !StateKey::Pack(root, s.shape, s.frame, key)) return Added::Failed;
     if (static_cast<int64_t>(keys_.size()) >= options_.maxStates)
       return known_.Contains(key) ? Added::Known : Added::Failed;
     if (!known_.Insert(key)) return Added::Known;
@@ -396,8 +471,6 @@ class Search {
     return result;
   }
 
-  static constexpr uint32_t kNoShape = UINT32_MAX;
-
   const Model& model_;
   SolveOptions options_;
   Model::Scratch modelScratch_;
@@ -409,7 +482,7 @@ class Search {
   Piece piece_;  // the state being expanded
   std::array<Model::Expansion, 4> expansion_;
   std::array<Piece, 4> outs_;
-  std::array<uint32_t, 4> successorShape_{};  // kNoShape: none to add, or it cannot be stored
+  std::array<Successor, 4> successors_;
 };
 
 }  // namespace
