@@ -1,11 +1,16 @@
 #include "app/check_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/command_line.h"
@@ -72,6 +77,30 @@ bool ReadStageEntry(const fs::path& file, std::string& text, std::string& reject
     return false;
   }
   return true;
+}
+
+// What one stage may cost before it is reported `undecided`: the state budget bounds each
+// search's memory (some 50 bytes a state), the time budget what one stage adds to the run.
+constexpr int64_t kStageStates = 3'000'000;
+constexpr double kStageSeconds = 5;
+
+// Stages are judged on every core; without threads (a web build) on the calling one.
+unsigned WorkerCount(size_t stages) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  const unsigned cores = 1;
+#else
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+#endif
+  return static_cast<unsigned>(std::min<size_t>(cores, std::max<size_t>(stages, 1)));
+}
+
+StageVerdict CheckStageFile(const fs::path& dir, const std::string& name) {
+  const fs::path file = dir / name;
+  std::string text;
+  std::string rejection;
+  if (!ReadStageEntry(file, text, rejection))
+    return {name.substr(0, 2), "-", "-", "-", "rejected: " + rejection};
+  return CheckStageText(name.substr(0, 2), text, file.string(), {kStageStates, kStageSeconds});
 }
 
 void PrintRow(const StageVerdict& v) {
@@ -142,21 +171,38 @@ int CheckCommand(int argc, char** argv) {
   }
 
   std::puts("stage par optimal states verdict");
-  bool allOk = true;
-  for (const std::string& name : names) {
-    fs::path file = dir / name;
-    std::string text;
-    std::string rejection;
-    StageVerdict v;
-    if (!ReadStageEntry(file, text, rejection)) {
-      v = {name.substr(0, 2), "-", "-", "-", "rejected: " + rejection};
-    } else {
-      v = CheckStageText(name.substr(0, 2), text, file.string());
+  std::fflush(stdout);
+  // Workers take the stages in order; rows are printed in that order as they become ready.
+  std::vector<std::optional<StageVerdict>> verdicts(names.size());
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::atomic<size_t> nextStage{0};
+  auto work = [&] {
+    for (size_t i; (i = nextStage.fetch_add(1)) < names.size();) {
+      StageVerdict v = CheckStageFile(dir, names[i]);
+      std::lock_guard<std::mutex> lock(mutex);
+      verdicts[i] = std::move(v);
+      ready.notify_all();
     }
+  };
+  const unsigned workerCount = WorkerCount(names.size());
+  std::vector<std::thread> workers;
+  if (workerCount > 1)
+    for (unsigned w = 0; w < workerCount; ++w) workers.emplace_back(work);
+  else
+    work();
+
+  bool allOk = true;
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::unique_lock<std::mutex> lock(mutex);
+    ready.wait(lock, [&] { return verdicts[i].has_value(); });
+    const StageVerdict v = *verdicts[i];
+    lock.unlock();
     PrintRow(v);
     std::fflush(stdout);
     allOk = allOk && v.verdict == "ok";
   }
+  for (std::thread& t : workers) t.join();
   return allOk ? 0 : 1;
 }
 

@@ -27,6 +27,8 @@
 #include "puzzle/solver.h"
 
 #include <array>
+#include <chrono>
+#include <optional>
 #include <vector>
 
 namespace qt::puzzle {
@@ -320,7 +322,12 @@ struct StateKey {
 class Search {
  public:
   Search(const Model& model, const SolveOptions& options)
-      : model_(model), options_(options), modelScratch_(model.NewScratch()) {}
+      : model_(model), options_(options), modelScratch_(model.NewScratch()) {
+    if (options.maxSeconds > 0)
+      deadline_ = std::chrono::steady_clock::now() +
+                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                      std::chrono::duration<double>(options.maxSeconds));
+  }
 
   SolveResult Run() {
     SolveResult result;
@@ -444,7 +451,7 @@ class Search {
   Added Add(Cell root, const Successor& s, uint32_t parent, uint8_t swipe, uint32_t& index) {
     uint64_t key;
     if (s.shape == kNoShape || !StateKey::Pack(root, s.shape, s.frame, key)) return Added::Failed;
-    if (static_cast<int64_t>(keys_.size()) >= options_.maxStates)
+    if (static_cast<int64_t>(keys_.size()) >= options_.maxStates || OutOfTime())
       return known_.Contains(key) ? Added::Known : Added::Failed;
     if (!known_.Insert(key)) return Added::Known;
     index = static_cast<uint32_t>(keys_.size());
@@ -452,6 +459,13 @@ class Search {
     parents_.push_back(parent);
     swipes_.push_back(swipe);
     return Added::New;
+  }
+
+  // Whether the time budget is spent; the clock is read once every few thousand new states.
+  bool OutOfTime() {
+    if (!deadline_ || (keys_.size() & 4095) != 0) return outOfTime_;
+    if (!outOfTime_) outOfTime_ = std::chrono::steady_clock::now() >= *deadline_;
+    return outOfTime_;
   }
 
   SolveResult& Solved(SolveResult& result, uint32_t last, Swipe swipe, int moves) {
@@ -483,6 +497,8 @@ class Search {
   std::array<Model::Expansion, 4> expansion_;
   std::array<Piece, 4> outs_;
   std::array<Successor, 4> successors_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  bool outOfTime_ = false;
 };
 
 }  // namespace

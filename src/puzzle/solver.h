@@ -15,6 +15,7 @@ enum class Solvability { Solvable, Unsolvable, Undecided };
 
 struct SolveOptions {
   int64_t maxStates = 10'000'000;  // give up (Undecided) once this many states are known
+  double maxSeconds = 0;           // ... or once the search has run this long; 0: no limit
 };
 
 struct SolveResult {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,6 +64,30 @@ TEST(Check, UndecidedWhenTheSearchHitsItsBound) {
   EXPECT_EQ(v.states, "1");
 }
 
+// A wide open floor strewn with loose cubes whose goal nothing can face: millions of states.
+std::string Sprawl() {
+  std::string floor, ground;
+  for (int z = 0; z < 24; ++z) {
+    for (int x = 0; x < 24; ++x) {
+      floor += '#';
+      ground += z == 0 && x == 0            ? 'G'
+                : z == 23 && x == 23        ? 'P'
+                : (x * 7 + z * 3) % 11 == 0 ? 'u'
+                                            : '.';
+    }
+    floor += '\n';
+    ground += '\n';
+  }
+  return "par = 9\n[[layer]]\ny = -1\nmap = \"\"\"\n" + floor +
+         "\"\"\"\n[[layer]]\ny = 0\nmap = \"\"\"\n" + ground + "\"\"\"\n";
+}
+
+TEST(Check, UndecidedWhenTheSearchRunsOutOfTime) {
+  StageVerdict v = CheckStageText("01", Sprawl(), "01.stage", {INT64_MAX, 0.05});
+  EXPECT_EQ(v.verdict, "undecided");
+  EXPECT_NE(v.states, "-");
+}
+
 class CheckFolder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,6 +127,24 @@ TEST_F(CheckFolder, OneRowPerStageFileInOrderAndTheExitCode) {
             "02 1 2 2 par-below-optimal\n");
   std::filesystem::remove(dir_ / "02.stage");
   EXPECT_EQ(Run(out), 0);
+}
+
+TEST_F(CheckFolder, RowsComeInStageOrderWhateverOrderTheStagesFinishIn) {
+  // Stages judged side by side finish out of order: the first takes a hundred thousand states
+  // to find unsolvable, the quick ones after it are done long before.
+  Write("01.stage",
+        "par = 9\n[[layer]]\ny = -1\nmap = \"\"\"\n######\n######\n######\n######\n######\n"
+        "######\n\"\"\"\n[[layer]]\ny = 0\nmap = \"\"\"\n..u..P\n......\n...u..\n......\n......\n"
+        "G....u\n\"\"\"\n");
+  std::string expected = "stage par optimal states verdict\n01 9 - 119039 unsolvable\n";
+  for (int n = 2; n <= 12; ++n) {
+    std::string number = (n < 10 ? "0" : "") + std::to_string(n);
+    Write(number + ".stage", Strip("par = " + std::to_string(n)));
+    expected += number + " " + std::to_string(n) + " 2 2 ok\n";
+  }
+  std::string out;
+  EXPECT_EQ(Run(out), 1);
+  EXPECT_EQ(out, expected);
 }
 
 TEST_F(CheckFolder, AFolderThatCannotBeReadExitsWithTwo) {
