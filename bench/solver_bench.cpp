@@ -1,9 +1,17 @@
 // The solver on generated stages of growing size, and the work of `check` over fifty stages.
-// Figures to watch: "states/s" (states expanded per second, one core; aim for a million or
-// more), "bytes/state" (the visited set's memory per state; aim for 64 or less) and, for the
-// fifty stages, the time per run (aim for under ten seconds).
+// Figures to watch: "states/s" (states visited per second, one core; aim for 2 million or more
+// natively, 1 million in the web build), "bytes/state" (the visited set's memory per state; aim
+// for 64 or less) and, for the fifty stages, the time per run (aim for under ten seconds).
+//
+// Natively it runs on Google Benchmark. The web build has no Google Benchmark: there
+// (QT_PLAIN_BENCH) a plain timing loop runs the same boards and prints the same figures;
+// `node build/web/bench/solver_bench.js`.
+#ifndef QT_PLAIN_BENCH
 #include <benchmark/benchmark.h>
+#endif
 
+#include <chrono>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,6 +63,71 @@ Stage MakeStage(int n, uint32_t seed) {
 // Large open boards can hold more states than a benchmark should wait for.
 constexpr int64_t kMaxStates = 2'000'000;
 
+constexpr int kBoardSizes[] = {4, 8, 12, 16, 24, 32};
+
+// Fifty stages of the sizes `check` meets.
+std::vector<std::string> FiftyStageTexts() {
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; i < 50; ++i)
+    texts.push_back(StageText(6 + static_cast<int>(i % 7), 100 + i));
+  return texts;
+}
+
+#ifdef QT_PLAIN_BENCH
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+int RunPlain() {
+  std::printf("%-22s %10s %8s %12s %12s %8s\n", "board", "ms/solve", "moves", "states", "states/s",
+              "B/state");
+  double slowest = 0;
+  double worstBytes = 0;
+  for (int n : kBoardSizes) {
+    Stage stage = MakeStage(n, 7);
+    Model model(stage);
+    SolveResult last;
+    int64_t states = 0;
+    int runs = 0;
+    const Clock::time_point start = Clock::now();
+    // As Google Benchmark does: repeat until half a second has gone by.
+    do {
+      last = Solve(model, {kMaxStates});
+      states += last.states;
+      ++runs;
+    } while (SecondsSince(start) < 0.5);
+    const double seconds = SecondsSince(start);
+    const double rate = static_cast<double>(states) / seconds;
+    const double bytes = static_cast<double>(last.bytes) / static_cast<double>(last.states);
+    std::printf("BM_Solve/%-13d %10.3f %8d %12lld %11.3fM %8.1f\n", n, 1000 * seconds / runs,
+                last.moves, static_cast<long long>(last.states), rate / 1e6, bytes);
+    slowest = slowest == 0 ? rate : std::min(slowest, rate);
+    worstBytes = std::max(worstBytes, bytes);
+  }
+  const std::vector<std::string> texts = FiftyStageTexts();
+  const Clock::time_point start = Clock::now();
+  int64_t states = 0;
+  for (const std::string& text : texts) {
+    StageResult parsed = ParseStage(text, "bench.stage");
+    Model model(*parsed.stage);
+    SolveResult solved = Solve(model);
+    states += solved.states;
+    if (solved.status == Solvability::Solvable) (void)model.Run(solved.solution).cleared;
+  }
+  std::printf("BM_CheckFiftyStages    %10.3f ms, %lld states\n", 1000 * SecondsSince(start),
+              static_cast<long long>(states));
+  std::printf(
+      "slowest board %.3fM states/s (target 1M in the web build), most %.1f bytes/state "
+      "(target 64)\n",
+      slowest / 1e6, worstBytes);
+  return 0;
+}
+
+#else
+
 void BM_Solve(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Stage stage = MakeStage(n, 7);
@@ -73,14 +146,15 @@ void BM_Solve(benchmark::State& state) {
   state.counters["bytes/state"] =
       static_cast<double>(last.bytes) / static_cast<double>(last.states);
 }
-BENCHMARK(BM_Solve)->Arg(4)->Arg(8)->Arg(12)->Arg(16)->Arg(24)->Arg(32)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Solve)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int n : kBoardSizes) b->Arg(n);
+    })
+    ->Unit(benchmark::kMillisecond);
 
 // What `check` does for each stage of a folder: parse, solve, replay the known solution.
 void BM_CheckFiftyStages(benchmark::State& state) {
-  std::vector<std::string> texts;
-  for (uint32_t i = 0; i < 50; ++i)
-    texts.push_back(StageText(6 + static_cast<int>(i % 7), 100 + i));
+  const std::vector<std::string> texts = FiftyStageTexts();
   int64_t states = 0;
   for (auto _ : state) {
     for (const std::string& text : texts) {
@@ -96,7 +170,13 @@ void BM_CheckFiftyStages(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckFiftyStages)->Unit(benchmark::kMillisecond);
 
+#endif
+
 }  // namespace
 }  // namespace qt::puzzle
 
+#ifdef QT_PLAIN_BENCH
+int main() { return qt::puzzle::RunPlain(); }
+#else
 BENCHMARK_MAIN();
+#endif
