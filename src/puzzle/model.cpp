@@ -206,13 +206,18 @@ void Model::FindOutermostFooting(Scratch& s) const {
 // --- The move checks ----------------------------------------------------------------------
 
 bool Model::MoveCheck(Scratch& s, Swipe swipe) const {
-  const Side side = SideOf(swipe);
-  const bool alongX = swipe == Swipe::R || swipe == Swipe::L;
-  const int sign = swipe == Swipe::F || swipe == Swipe::R ? 1 : -1;
+  return WithSwipe(swipe, [&](auto c) { return MoveCheckTowards<decltype(c)::value>(s); });
+}
+
+template <Swipe S>
+bool Model::MoveCheckTowards(Scratch& s) const {
+  constexpr Side side = SideOf(S);
+  constexpr bool alongX = S == Swipe::R || S == Swipe::L;
+  constexpr int sign = S == Swipe::F || S == Swipe::R ? 1 : -1;
   // Coordinates along the swipe are picked by value, not by member pointer: cells built
   // through one stay in memory and are slow to read back whole.
-  auto along = [alongX](Cell c) { return alongX ? c.x : c.z; };
-  auto shifted = [alongX](Cell c, int by) {
+  auto along = [](Cell c) { return alongX ? c.x : c.z; };
+  auto shifted = [](Cell c, int by) {
     return alongX ? Cell{c.x + by, c.y, c.z} : Cell{c.x, c.y, c.z + by};
   };
 
@@ -230,7 +235,7 @@ bool Model::MoveCheck(Scratch& s, Swipe swipe) const {
 
   auto landing = [&](Cell p) { return shifted({p.x, 0, p.z}, sign * (p.y + d)); };
   const int supportAt = front + sign * (top + d);
-  auto support = [&](Cell p) {
+  auto support = [supportAt](Cell p) {
     return alongX ? Cell{supportAt, -1, p.z} : Cell{p.x, -1, supportAt};
   };
   const Cell rootSupport = shifted({q.x, -1, q.z}, sign * (q.y + 1));

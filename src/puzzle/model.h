@@ -142,6 +142,9 @@ class Model {
   }
 
   bool MoveCheck(Scratch& s, Swipe swipe) const;
+  // The same for a swipe known at compile time: the side, axis and sense fold away.
+  template <Swipe S>
+  bool MoveCheckTowards(Scratch& s) const;
   void RollPiece(Scratch& s, Swipe swipe) const;
   // The accepted roll with its goal test and walk; false (and nothing done) when refused.
   bool Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const;

@@ -66,7 +66,8 @@ template <size_t N = 6, typename F>
 constexpr void ForEachSide(F&& f) {
   [&]<size_t... I>(std::index_sequence<I...>) {
     (f(std::integral_constant<Side, kSides[I]>{}), ...);
-  }(std::make_index_sequence<N>{});
+  }
+  (std::make_index_sequence<N>{});
 }
 
 // An array with one entry per side: all six, or (N = 4) the level sides only.

@@ -140,34 +140,48 @@ class ShapeTable {
   // be stored (too many shapes, or an offset out of range).
   bool Intern(const Piece& piece, uint32_t& id, OrientationId& frame) {
     const auto& all = Orientations();
-    blocks_.clear();
     offsets_.clear();
     for (const JoinedCube& c : piece.cubes) {
       const Cell offset = c.cell - piece.root;
-      blocks_.push_back(static_cast<uint32_t>(c.block));
+      // Turned, an offset's coordinates are its own, negated or not: all fit when these do.
+      if (!FitsTurned(offset.x) || !FitsTurned(offset.y) || !FitsTurned(offset.z)) return false;
       offsets_.push_back(offset);
     }
-    // The least stored offsets: most frames lose on the first cube.
-    frame = 0;
-    best_.clear();
-    for (Cell o : offsets_) best_.push_back(Packed(all[0].Inverse(o)));
-    for (OrientationId f = 1; f < kOrientationCount && !offsets_.empty(); ++f) {
-      for (size_t i = 0; i < offsets_.size(); ++i) {
-        const uint64_t v = Packed(all[f].Inverse(offsets_[i]));
-        if (v > best_[i]) break;
-        if (v < best_[i]) {
-          frame = f;
-          for (size_t j = i; j < offsets_.size(); ++j)
-            best_[j] = Packed(all[f].Inverse(offsets_[j]));
-          break;
+    // The frames under which the stored offsets come out least, narrowed cube by cube: most
+    // frames lose on the first. Kept in id order, so the first left is the least.
+    std::array<OrientationId, kOrientationCount> frames;
+    size_t count = 0;
+    if (offsets_.empty()) {
+      frames[count++] = 0;
+    } else {
+      uint32_t least = UINT32_MAX;
+      for (OrientationId f = 0; f < kOrientationCount; ++f) {
+        const uint32_t v = Pack(all[f].Inverse(offsets_[0]));
+        if (v < least) {
+          least = v;
+          count = 0;
         }
+        if (v == least) frames[count++] = f;
+      }
+      for (size_t i = 1; i < offsets_.size() && count > 1; ++i) {
+        least = UINT32_MAX;
+        size_t kept = 0;
+        for (size_t k = 0; k < count; ++k) {
+          const uint32_t v = Pack(all[frames[k]].Inverse(offsets_[i]));
+          if (v < least) {
+            least = v;
+            kept = 0;
+          }
+          if (v == least) frames[kept++] = frames[k];
+        }
+        count = kept;
       }
     }
+    frame = frames[0];
     scratch_.clear();
     for (size_t i = 0; i < offsets_.size(); ++i) {
-      if (best_[i] > UINT32_MAX) return false;
-      scratch_.push_back(blocks_[i]);
-      scratch_.push_back(static_cast<uint32_t>(best_[i]));
+      scratch_.push_back(static_cast<uint32_t>(piece.cubes[i].block));
+      scratch_.push_back(Pack(all[frame].Inverse(offsets_[i])));
     }
     if (!InternScratch(id)) return false;
     frame = Canonical(id, frame);
@@ -198,10 +212,9 @@ class ShapeTable {
   }
 
  private:
-  // Offsets out of range pack to more than 32 bits.
-  static uint64_t Packed(Cell c) {
-    if (!FitsOffset(c.x) || !FitsOffset(c.y) || !FitsOffset(c.z)) return UINT64_MAX;
-    auto u = [](int v) { return static_cast<uint64_t>(v + kOffsetBias); };
+  static bool FitsTurned(int v) { return FitsOffset(v) && FitsOffset(-v); }
+  static uint32_t Pack(Cell c) {
+    auto u = [](int v) { return static_cast<uint32_t>(v + kOffsetBias); };
     return u(c.x) | u(c.y) << kOffsetBits | u(c.z) << (2 * kOffsetBits);
   }
   static Cell Unpacked(uint32_t v) {
@@ -215,8 +228,14 @@ class ShapeTable {
 
   // Finds or adds the shape held in scratch_.
   bool InternScratch(uint32_t& id) {
+    // One multiply per cube, mixed well once at the end: pieces run to dozens of cubes.
     uint64_t h = scratch_.size();
-    for (uint32_t v : scratch_) h = Mix(h ^ v);
+    for (size_t i = 0; i + 1 < scratch_.size(); i += 2) {
+      const uint64_t word = uint64_t{scratch_[i]} << 32 | scratch_[i + 1];
+      h = (h ^ word) * 0x9e3779b97f4a7c15ULL;
+      h ^= h >> 29;
+    }
+    h = Mix(h);
     bool added = false;
     uint32_t next = static_cast<uint32_t>(starts_.size());
     hashes_.push_back(h);  // provisional: the index compares hashes, then contents
@@ -242,7 +261,7 @@ class ShapeTable {
     for (OrientationId r = 0; r < kOrientationCount; ++r) {
       bool same = true;
       for (size_t i = begin; i < end && same; i += 2)
-        same = Packed(all[r].Apply(Unpacked(data_[i + 1]))) == data_[i + 1];
+        same = Pack(all[r].Apply(Unpacked(data_[i + 1]))) == data_[i + 1];
       if (same) symmetries[count++] = r;
     }
     for (OrientationId f = 0; f < kOrientationCount; ++f) {
@@ -295,9 +314,8 @@ class ShapeTable {
   std::vector<uint32_t> slots_;
   std::vector<OrientationId> canonical_;  // per shape and frame: the frame it stands for
   // Work space of Intern.
-  std::vector<uint32_t> blocks_, scratch_;
+  std::vector<uint32_t> scratch_;
   std::vector<Cell> offsets_;
-  std::vector<uint64_t> best_;
 };
 
 // A state as one number: the root cube's cell, the piece's shape and its frame.
