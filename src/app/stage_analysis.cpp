@@ -98,7 +98,8 @@ Exploration Explore(const puzzle::Model& model, const std::string& line,
   std::unordered_map<Piece, int32_t, PieceHash> index;
   std::vector<Piece> states;
   std::vector<std::array<Edge, 4>> edges;
-  states.push_back(model.Start());
+  puzzle::Model::Scratch scratch = model.NewScratch();
+  states.push_back(model.Start(scratch));
   index.emplace(states[0], 0);
 
   std::array<puzzle::Model::Expansion, 4> expansion;
@@ -106,7 +107,7 @@ Exploration Explore(const puzzle::Model& model, const std::string& line,
   bool capped = false;
   for (size_t i = 0; i < states.size() && !capped; ++i) {
     Piece here = states[i];
-    model.Expand(here, expansion, outs);
+    model.Expand(scratch, here, expansion, outs);
     std::array<Edge, 4> out{};
     for (size_t n = 0; n < 4; ++n) {
       const puzzle::StepOutcome& o = expansion[n].outcome;
@@ -221,7 +222,7 @@ Exploration Explore(const puzzle::Model& model, const std::string& line,
         int32_t to = edges[static_cast<size_t>(it->second)][n].to;
         if (to >= 0 && !alive[static_cast<size_t>(to)]) traps.insert({it->second, n});
       }
-    puzzle::StepOutcome o = model.Step(cur, swipe, next, nullptr, true);
+    puzzle::StepOutcome o = model.Step(scratch, cur, swipe, next, nullptr, true);
     std::swap(cur, next);
     if (o.cleared) break;
   }
@@ -237,7 +238,8 @@ LineFacts ReplayLine(const puzzle::Model& model, const std::string& swipes) {
     if (b.cell.y == -1) floor.insert(b.cell);
 
   LineFacts f;
-  Piece cur = model.Start();
+  puzzle::Model::Scratch scratch = model.NewScratch();
+  Piece cur = model.Start(scratch);
   const size_t startCubes = cur.cubes.size();
   std::vector<uint8_t> joined(stage.blocks.size(), 0);
   auto inspect = [&](const Piece& p, bool afterRoll) {
@@ -271,7 +273,7 @@ LineFacts ReplayLine(const puzzle::Model& model, const std::string& swipes) {
   for (char letter : swipes) {
     puzzle::Swipe swipe;
     if (!puzzle::SwipeOfLetter(letter, swipe)) break;
-    puzzle::StepOutcome o = model.Step(cur, swipe, next, nullptr, true);
+    puzzle::StepOutcome o = model.Step(scratch, cur, swipe, next, nullptr, true);
     std::swap(cur, next);
     if (o.rolled) {
       ++f.moves;

@@ -629,6 +629,22 @@ void Model::Reload(Scratch& s, const Piece& in, const Outer& outer, const Footin
   s.outerValid = s.footingValid = true;
 }
 
+Piece Model::Start(Trace* trace) const {
+  Scratch s = NewScratch();
+  return Start(s, trace);
+}
+
+StepOutcome Model::Step(const Piece& in, Swipe swipe, Piece& out, Trace* trace, bool settle) const {
+  Scratch s = NewScratch();
+  return Step(s, in, swipe, out, trace, settle);
+}
+
+void Model::Expand(const Piece& in, std::array<Expansion, 4>& result,
+                   std::array<Piece, 4>& out) const {
+  Scratch s = NewScratch();
+  Expand(s, in, result, out);
+}
+
 Replay Model::Run(std::string_view swipes) const {
   Scratch s = NewScratch();
   Replay r;

@@ -107,6 +107,13 @@ class Model {
   void Expand(Scratch& scratch, const Piece& in, std::array<Expansion, 4>& result,
               std::array<Piece, 4>& out) const;
 
+  // The same, each call with a scratch of its own: for a call or two. Loops make one scratch
+  // with NewScratch and pass it (making one clears a grid over the board).
+  Piece Start(Trace* trace = nullptr) const;
+  StepOutcome Step(const Piece& in, Swipe swipe, Piece& out, Trace* trace = nullptr,
+                   bool settle = true) const;
+  void Expand(const Piece& in, std::array<Expansion, 4>& result, std::array<Piece, 4>& out) const;
+
   // Replays swipe letters as `sim` does; swipes after the clear are skipped. The letters must
   // be valid (SwipeOfLetter).
   Replay Run(std::string_view swipes) const;
