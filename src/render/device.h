@@ -140,8 +140,12 @@ class Device {
   virtual TargetHandle CreateTarget(const TargetDesc& desc) = 0;
   virtual void DestroyTarget(TargetHandle target) = 0;
 
-  // None when the shaders do not build (the backend logs why).
+  // None when the shaders are missing. A backend may build the program while the caller goes
+  // on: whether it built is known after FinishPipelines, or at the pipeline's first use.
   virtual PipelineHandle CreatePipeline(const PipelineDesc& desc) = 0;
+  // Waits until every pipeline made so far is built and reads each one's status: false when
+  // one did not build (the backend logs why; its handle names nothing from then on).
+  virtual bool FinishPipelines() { return true; }
   virtual void DestroyPipeline(PipelineHandle pipeline) = 0;
 
   virtual void BeginPass(const PassDesc& pass) = 0;

@@ -161,16 +161,7 @@ void Renderer::CreateResources() {
                                       data.indices.size() * sizeof(uint16_t)});
     m.count = static_cast<int>(data.indices.size());
   }
-  litCulled_ = device_.CreatePipeline(LitDesc(true, false));
-  litTwoSided_ = device_.CreatePipeline(LitDesc(false, false));
-  litSeeThroughCulled_ = device_.CreatePipeline(LitDesc(true, true));
-  litSeeThroughTwoSided_ = device_.CreatePipeline(LitDesc(false, true));
-  shadowCulled_ = device_.CreatePipeline(ShadowDesc(true));
-  shadowTwoSided_ = device_.CreatePipeline(ShadowDesc(false));
-  unlit_ = device_.CreatePipeline(UnlitDesc(Primitive::Triangles));
-  PipelineDesc lines = UnlitDesc(Primitive::Lines);
-  unlitLines_ = device_.CreatePipeline(lines);
-
+  // The first screen's pipelines first: a driver that builds them in turn has them soonest.
   PipelineDesc sky;
   sky.vertexSource = shaders::kSkyVertex;
   sky.fragmentSource = shaders::kSkyFragment;
@@ -196,6 +187,16 @@ void Renderer::CreateResources() {
   ui.blend = Blend::Alpha;
   uiPipeline_ = device_.CreatePipeline(ui);
 
+  litCulled_ = device_.CreatePipeline(LitDesc(true, false));
+  litTwoSided_ = device_.CreatePipeline(LitDesc(false, false));
+  litSeeThroughCulled_ = device_.CreatePipeline(LitDesc(true, true));
+  litSeeThroughTwoSided_ = device_.CreatePipeline(LitDesc(false, true));
+  shadowCulled_ = device_.CreatePipeline(ShadowDesc(true));
+  shadowTwoSided_ = device_.CreatePipeline(ShadowDesc(false));
+  unlit_ = device_.CreatePipeline(UnlitDesc(Primitive::Triangles));
+  PipelineDesc lines = UnlitDesc(Primitive::Lines);
+  unlitLines_ = device_.CreatePipeline(lines);
+
   const float triangle[] = {-1, -1, 3, -1, -1, 3};
   skyTriangle_ =
       device_.CreateBuffer({BufferKind::Vertex, Usage::Immutable, triangle, sizeof(triangle)});
@@ -214,6 +215,15 @@ void Renderer::CreateResources() {
 
   ready_ = litCulled_ && litTwoSided_ && litSeeThroughCulled_ && litSeeThroughTwoSided_ &&
            shadowCulled_ && shadowTwoSided_ && unlit_ && unlitLines_ && sky_ && uiPipeline_;
+  pipelinesChecked_ = false;
+}
+
+bool Renderer::Ready() {
+  if (!pipelinesChecked_) {
+    pipelinesChecked_ = true;
+    if (!device_.FinishPipelines()) ready_ = false;
+  }
+  return ready_;
 }
 
 TextureHandle Renderer::TextureFor(const TexturePtr* texture, bool repeat) {
@@ -266,6 +276,8 @@ void Renderer::Render(Engine& engine, const FrameDesc& frame) {
   Vec2 screen = engine.GetInput().ScreenSize();
   int width = frame.width > 0 ? frame.width : static_cast<int>(screen.x);
   int height = frame.height > 0 ? frame.height : static_cast<int>(screen.y);
+  // Each pipeline's build is waited for at its first use, so that a screen that draws only the
+  // sky and the UI does not wait for the lit shaders.
   if (!ready_ || width <= 0 || height <= 0) return;
 
   Camera* camera = FindMainCamera(engine);

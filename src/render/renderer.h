@@ -42,8 +42,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // False when a pipeline failed to build (the device has logged why).
-  bool Ready() const { return ready_; }
+  // False when a pipeline failed to build (the device has logged why). The pipelines are
+  // built while the program goes on after the renderer is made: Ready waits for all of them,
+  // a frame only for those it draws with (a failed one then draws nothing).
+  bool Ready();
 
   void Render(Engine& engine, const FrameDesc& frame);
 
@@ -92,6 +94,7 @@ class Renderer {
 
   Device& device_;
   bool ready_ = false;
+  bool pipelinesChecked_ = false;
   GpuMesh meshes_[8];
   PipelineHandle litCulled_, litTwoSided_, litSeeThroughCulled_, litSeeThroughTwoSided_;
   PipelineHandle shadowCulled_, shadowTwoSided_;

@@ -34,6 +34,17 @@ struct GlPipeline {
   GLuint program = 0;
   PipelineDesc desc;
   GLint uniforms[kMaxUniforms];
+  bool pending = false;  // linked, its status not read yet
+};
+
+// A linked program and the pipelines that use it; its shaders are kept until its status is
+// read, for their logs.
+struct GlProgram {
+  const char* vertexSource = nullptr;
+  const char* fragmentSource = nullptr;
+  GLuint id = 0, vs = 0, fs = 0;
+  int users = 0;
+  bool checked = false, ok = false;
 };
 
 class GlDevice final : public Device {
@@ -147,43 +158,52 @@ class GlDevice final : public Device {
     targets_.Release(handle.id);
   }
 
+  // Compiles and links without asking how it went: the driver builds the program while the
+  // caller goes on (on threads of its own with KHR_parallel_shader_compile), and the statuses
+  // are read once, in FinishPipelines or at the pipeline's first use. Pipelines of the same two
+  // shaders share one program.
   PipelineHandle CreatePipeline(const PipelineDesc& desc) override {
-    GLuint vs = Compile(GL_VERTEX_SHADER, desc.vertexSource);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, desc.fragmentSource);
-    if (!vs || !fs) {
-      if (vs) glDeleteShader(vs);
-      if (fs) glDeleteShader(fs);
-      return {};
+    if (!desc.vertexSource || !desc.fragmentSource) return {};
+    GlProgram* shared = nullptr;
+    for (GlProgram& program : programs_)
+      if (program.users > 0 && program.vertexSource == desc.vertexSource &&
+          program.fragmentSource == desc.fragmentSource)
+        shared = &program;
+    if (!shared) {
+      GlProgram made;
+      made.vertexSource = desc.vertexSource;
+      made.fragmentSource = desc.fragmentSource;
+      made.vs = Compile(GL_VERTEX_SHADER, desc.vertexSource);
+      made.fs = Compile(GL_FRAGMENT_SHADER, desc.fragmentSource);
+      made.id = glCreateProgram();
+      glAttachShader(made.id, made.vs);
+      glAttachShader(made.id, made.fs);
+      glLinkProgram(made.id);
+      shared = nullptr;
+      for (GlProgram& program : programs_)
+        if (program.users == 0 && program.id == 0) shared = &program;
+      shared = shared ? &(*shared = made) : &programs_.emplace_back(made);
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char info[1024] = {};
-      glGetProgramInfoLog(program, sizeof(info) - 1, nullptr, info);
-      LogError(std::string("<GlDevice>link failed: ") + info);
-      glDeleteProgram(program);
-      return {};
-    }
+    ++shared->users;
     GlPipeline p;
-    p.program = program;
+    p.program = shared->id;
     p.desc = desc;
-    glUseProgram(program);
-    for (int i = 0; i < kMaxSamplers; ++i)
-      if (desc.samplers[i]) glUniform1i(glGetUniformLocation(program, desc.samplers[i]), i);
-    for (int i = 0; i < kMaxUniforms; ++i)
-      p.uniforms[i] = desc.uniforms[i] ? glGetUniformLocation(program, desc.uniforms[i]) : -1;
-    current_ = nullptr;
-    return {pipelines_.Add(p)};
+    p.pending = true;
+    SlotId id = pipelines_.Add(p);
+    unresolved_.push_back(id);
+    return {id};
+  }
+
+  bool FinishPipelines() override {
+    bool ok = true;
+    for (SlotId id : unresolved_)
+      if (GlPipeline* p = pipelines_.Get(id); p && p->pending && !Resolve(id)) ok = false;
+    unresolved_.clear();
+    return ok;
   }
 
   void DestroyPipeline(PipelineHandle handle) override {
-    if (GlPipeline* p = pipelines_.Get(handle.id)) glDeleteProgram(p->program);
+    if (GlPipeline* p = pipelines_.Get(handle.id)) Release(p->program);
     pipelines_.Release(handle.id);
     current_ = nullptr;
   }
@@ -211,6 +231,7 @@ class GlDevice final : public Device {
 
   void ApplyPipeline(PipelineHandle handle) override {
     GlPipeline* p = pipelines_.Get(handle.id);
+    if (p && p->pending && !Resolve(handle.id)) p = nullptr;
     current_ = p;
     if (!p) return;
     const PipelineDesc& d = p->desc;
@@ -320,6 +341,8 @@ class GlDevice final : public Device {
     textures_ = {};
     targets_ = {};
     pipelines_ = {};
+    programs_.clear();
+    unresolved_.clear();
     current_ = nullptr;
     indexed_ = false;
     SetUpContext();
@@ -340,7 +363,6 @@ class GlDevice final : public Device {
   }
 
   GLuint Compile(GLenum kind, const char* body) {
-    if (!body) return 0;
     // GLSL 3.30 accepts the ES precision statements and otherwise reads the same language.
     const char* header = es_ ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
                              : "#version 330 core\n";
@@ -348,16 +370,69 @@ class GlDevice final : public Device {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 2, sources, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char info[1024] = {};
-      glGetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
-      LogError(std::string("<GlDevice>shader failed: ") + info);
-      glDeleteShader(shader);
-      return 0;
-    }
     return shader;
+  }
+
+  // Reads the program's status once (waiting for it to be built) and, when it links, looks
+  // up the pipeline's uniforms; a pipeline whose program failed names nothing afterwards.
+  bool Resolve(SlotId id) {
+    GlPipeline* p = pipelines_.Get(id);
+    GlProgram* program = FindProgram(p->program);
+    p->pending = false;
+    if (!program->checked) {
+      program->checked = true;
+      GLint linked = 0;
+      glGetProgramiv(program->id, GL_LINK_STATUS, &linked);
+      program->ok = linked != 0;
+      if (!program->ok) {
+        char info[1024] = {};
+        bool compiled = true;
+        for (GLuint shader : {program->vs, program->fs}) {
+          GLint ok = 0;
+          glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+          if (ok) continue;
+          glGetShaderInfoLog(shader, sizeof(info) - 1, nullptr, info);
+          LogError(std::string("<GlDevice>shader failed: ") + info);
+          compiled = false;
+        }
+        if (compiled) {
+          glGetProgramInfoLog(program->id, sizeof(info) - 1, nullptr, info);
+          LogError(std::string("<GlDevice>link failed: ") + info);
+        }
+      }
+      glDeleteShader(program->vs);
+      glDeleteShader(program->fs);
+      program->vs = program->fs = 0;
+    }
+    if (!program->ok) {
+      Release(p->program);
+      pipelines_.Release(id);
+      return false;
+    }
+    const PipelineDesc& desc = p->desc;
+    glUseProgram(p->program);
+    for (int i = 0; i < kMaxSamplers; ++i)
+      if (desc.samplers[i]) glUniform1i(glGetUniformLocation(p->program, desc.samplers[i]), i);
+    for (int i = 0; i < kMaxUniforms; ++i)
+      p->uniforms[i] = desc.uniforms[i] ? glGetUniformLocation(p->program, desc.uniforms[i]) : -1;
+    current_ = nullptr;
+    return true;
+  }
+
+  GlProgram* FindProgram(GLuint id) {
+    for (GlProgram& program : programs_)
+      if (program.users > 0 && program.id == id) return &program;
+    return nullptr;
+  }
+
+  // One pipeline fewer uses the program; the last one deletes it.
+  void Release(GLuint id) {
+    GlProgram* program = FindProgram(id);
+    if (!program || --program->users > 0) return;
+    if (program->vs) glDeleteShader(program->vs);
+    if (program->fs) glDeleteShader(program->fs);
+    glDeleteProgram(program->id);
+    *program = {};
   }
 
   bool es_;
@@ -366,6 +441,8 @@ class GlDevice final : public Device {
   HandlePool<GlTexture> textures_;
   HandlePool<GlTarget> targets_;
   HandlePool<GlPipeline> pipelines_;
+  std::vector<SlotId> unresolved_;   // pipelines whose program status has not been read
+  std::vector<GlProgram> programs_;  // slots of released programs have no users
   GlPipeline* current_ = nullptr;
   bool indexed_ = false;
 };
