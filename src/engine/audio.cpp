@@ -48,7 +48,28 @@ std::shared_ptr<AudioClip> AudioClip::FromGenerator(std::string name, int channe
   return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromMaker(std::string name, AudioClipMaker maker) {
+  std::shared_ptr<AudioClip> clip = Empty(std::move(name), 1, 44100);
+  clip->maker_ = std::move(maker);
+  return clip;
+}
+
+void AudioClip::MakeNow() const {
+  AudioClipMaker maker = std::move(maker_);
+  maker_ = nullptr;
+  std::shared_ptr<const AudioClip> made = maker();
+  if (!made) return;  // stays an empty clip
+  made->Prepare();
+  channels_ = made->channels_;
+  sampleRate_ = made->sampleRate_;
+  frames_ = made->frames_;
+  readyFrames_ = made->readyFrames_;
+  float_ = made->float_;
+  pcm16_ = made->pcm16_;
+}
+
 void AudioClip::Prepare(int64_t frames) const {
+  Make();
   // About a tenth of a second at the usual rates: small enough that no frame waits long for
   // its step, large enough that the generator's per-call work does not count.
   constexpr int64_t kStep = 2048;
@@ -74,6 +95,42 @@ void AudioClip::Prepare(int64_t frames) const {
 }
 
 // --- AudioMixer ------------------------------------------------------------------------------
+
+void AudioMixer::PrepareAhead(AudioClipPtr clip) {
+  if (clip) ahead_.insert(ahead_.begin(), std::move(clip));
+}
+
+bool AudioMixer::PrepareStep(double seconds) {
+  // The voice with the fewest seconds made ahead of where it plays, if short of `seconds`.
+  const AudioClip* behind = nullptr;
+  double shortest = seconds;
+  for (const Voice& v : voices_) {
+    const AudioClip& clip = *v.clip;
+    if (v.paused || clip.ReadyFrames() >= clip.Frames()) continue;
+    double ahead = (double(clip.ReadyFrames()) - v.position) / clip.SampleRate();
+    if (ahead < shortest) {
+      shortest = ahead;
+      behind = &clip;
+    }
+  }
+  if (behind) {
+    behind->Prepare(behind->ReadyFrames() + 1);
+    return true;
+  }
+  while (!ahead_.empty()) {
+    AudioClipPtr clip = std::move(ahead_.back());
+    ahead_.pop_back();
+    if (clip->Deferred()) {
+      clip->Frames();  // made whole
+      return true;
+    }
+    if (clip->ReadyFrames() == 0 && clip->Frames() > 0) {
+      clip->Prepare(1);
+      return true;
+    }
+  }
+  return false;
+}
 
 VoiceId AudioMixer::Start(AudioClipPtr clip, double seconds, bool loop, float volume) {
   if (!clip || clip->Frames() == 0) return kNoVoice;

@@ -16,6 +16,10 @@
 
 namespace qt {
 
+// Makes the whole of a deferred clip: a finished clip whose format, length and samples it takes,
+// or null for a clip that stays empty.
+using AudioClipMaker = std::function<std::shared_ptr<const class AudioClip>()>;
+
 // Writes the next `frames` frames of a generated clip, interleaved, into `out`. The clip calls
 // it in order from its first frame to its last, each frame once, so it may keep running state.
 using AudioGenerator = std::function<void(float* out, int64_t frames)>;
@@ -25,7 +29,10 @@ using AudioGenerator = std::function<void(float* out, int64_t frames)>;
 // A generated clip knows its length at once but makes its samples only when they are first
 // read (by Sample, so by the mixer as playback reaches them, or by Prepare), a step at a time,
 // and keeps them as 16-bit samples. That keeps start-up free of the work and spreads it over
-// playback. Like the mixer that reads it, it is used on the main thread only.
+// playback. A deferred clip is made whole by its maker when it is first asked for its format,
+// length or samples (the mixer asks as it starts a voice of it); until then it is only its name.
+// Either kind can be made ahead of its use in idle moments (AudioMixer::PrepareStep). Like the
+// mixer that reads it, a clip is used on the main thread only.
 class AudioClip {
  public:
   static std::shared_ptr<AudioClip> FromFloat(std::string name, int channels, int sampleRate,
@@ -34,14 +41,28 @@ class AudioClip {
                                               std::vector<int16_t> interleaved);
   static std::shared_ptr<AudioClip> FromGenerator(std::string name, int channels, int sampleRate,
                                                   int64_t frames, AudioGenerator generator);
+  static std::shared_ptr<AudioClip> FromMaker(std::string name, AudioClipMaker maker);
 
   const std::string& Name() const { return name_; }
-  int Channels() const { return channels_; }
-  int SampleRate() const { return sampleRate_; }
-  int64_t Frames() const { return frames_; }
+  int Channels() const {
+    Make();
+    return channels_;
+  }
+  int SampleRate() const {
+    Make();
+    return sampleRate_;
+  }
+  int64_t Frames() const {
+    Make();
+    return frames_;
+  }
   // Length in seconds.
-  double Length() const { return sampleRate_ > 0 ? double(frames_) / sampleRate_ : 0.0; }
-  // One sample in [-1, 1]; channel 1 of a mono clip reads channel 0.
+  double Length() const {
+    Make();
+    return sampleRate_ > 0 ? double(frames_) / sampleRate_ : 0.0;
+  }
+  // One sample in [-1, 1]; channel 1 of a mono clip reads channel 0. A deferred clip not made
+  // yet reads as silence (a voice of it has made it, through Frames).
   float Sample(int64_t frame, int channel) const {
     if (frame < 0 || frame >= frames_) return 0;
     if (frame >= readyFrames_) Prepare(frame + 1);
@@ -54,23 +75,33 @@ class AudioClip {
   // a generated clip goes on to the end of the step that holds the last of them.
   void Prepare(int64_t frames = std::numeric_limits<int64_t>::max()) const;
   // Frames whose samples are made: all of them, except for a generated clip not read through.
-  int64_t ReadyFrames() const { return readyFrames_; }
+  int64_t ReadyFrames() const {
+    Make();
+    return readyFrames_;
+  }
+  // A deferred clip still waits for its maker.
+  bool Deferred() const { return maker_ != nullptr; }
 
  private:
   AudioClip() = default;
   // A clip with its name and format set and no samples yet: what the factories start from.
   static std::shared_ptr<AudioClip> Empty(std::string name, int channels, int sampleRate);
+  void Make() const {
+    if (maker_) MakeNow();
+  }
+  void MakeNow() const;
 
   std::string name_;
-  int channels_ = 1;
-  int sampleRate_ = 44100;
-  int64_t frames_ = 0;
-  std::vector<float> float_;
-  // Generation fills these in later, from const readers: the clip's sound never changes, only
-  // when its samples are computed.
+  // Generation and the maker fill these in later, from const readers: the clip's sound never
+  // changes, only when its samples are computed.
+  mutable int channels_ = 1;
+  mutable int sampleRate_ = 44100;
+  mutable int64_t frames_ = 0;
+  mutable std::vector<float> float_;
   mutable std::vector<int16_t> pcm16_;
   mutable int64_t readyFrames_ = 0;
   mutable AudioGenerator generator_;
+  mutable AudioClipMaker maker_;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
@@ -111,6 +142,15 @@ class AudioMixer {
   // Called by the engine once per frame with the frame's real time.
   virtual void Tick(float seconds) { Advance(seconds); }
 
+  // Work that playback would otherwise do on a frame, done ahead in idle moments: the platform
+  // calls PrepareStep while it has time to spare. `clip` (a deferred or generated one) is made,
+  // or its first step of samples is, before it plays; clips are taken in the order given.
+  void PrepareAhead(AudioClipPtr clip);
+  // One step of that work: first the samples that a playing voice reaches within `seconds`
+  // (one generated step of the voice furthest behind), then the next clip given to PrepareAhead.
+  // False when nothing is left to do. The sound is the same whenever its samples are made.
+  bool PrepareStep(double seconds);
+
   // Moves every unpaused voice on by `seconds` without making sound; voices that play through
   // end.
   void Advance(double seconds);
@@ -130,6 +170,7 @@ class AudioMixer {
 
   std::vector<Voice> voices_;
   std::vector<VoiceId> ended_;
+  std::vector<AudioClipPtr> ahead_;  // PrepareAhead's clips still to make, next last
 };
 
 // The mixer without a device: voices play silently, in time.

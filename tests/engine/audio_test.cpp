@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/audio.h"
@@ -231,6 +232,72 @@ TEST(AudioMixerTest, GeneratedClipIsMadeAsItPlaysAndOnlyOnce) {
   EXPECT_EQ(calls, callsAfterFirstPass) << "a second pass reads the kept samples";
   for (int64_t f = 0; f < kFrames; f += 7)
     for (int c = 0; c < 2; ++c) ASSERT_NEAR(lazy->Sample(f, c), eager->Sample(f, c), tolerance);
+}
+
+// Made ahead in idle steps, a playing generated clip keeps its samples ahead of playback, so
+// that mixing makes none; what plays is what mixing alone would have made.
+TEST(AudioMixerTest, PrepareStepKeepsPlaybackAheadWithTheSameSound) {
+  constexpr int64_t kFrames = 30000;
+  auto make = [](int* calls) {
+    auto next = std::make_shared<int64_t>(0);
+    return AudioClip::FromGenerator("song", 1, 1000, kFrames, [calls, next](float* out, int64_t n) {
+      ++*calls;
+      for (int64_t i = 0; i < n; ++i, ++*next) out[i] = 0.5f * std::sin(0.003f * float(*next));
+    });
+  };
+  int aheadCalls = 0, plainCalls = 0;
+  AudioClipPtr ahead = make(&aheadCalls), plain = make(&plainCalls);
+  NullMixer aheadMixer, plainMixer;
+  aheadMixer.PrepareAhead(ahead);
+  EXPECT_TRUE(aheadMixer.PrepareStep(1.0));
+  EXPECT_EQ(aheadCalls, 1) << "a queued clip gets its first step before it plays";
+  VoiceId voice = aheadMixer.Start(ahead, 0, true, 1);
+  plainMixer.Start(plain, 0, true, 1);
+  for (int frame = 0; frame < 100; ++frame) {
+    while (aheadMixer.PrepareStep(1.0)) {
+    }
+    EXPECT_GE(double(ahead->ReadyFrames()), aheadMixer.Position(voice) * 1000 + 1000 - 1)
+        << "a second ahead of playback";
+    int before = aheadCalls;
+    std::vector<float> a(100, 0.0f), b(100, 0.0f);
+    aheadMixer.Mix(a.data(), 100, 1, 1000);
+    plainMixer.Mix(b.data(), 100, 1, 1000);
+    ASSERT_EQ(aheadCalls, before) << "mixing made samples at frame " << frame;
+    ASSERT_EQ(a, b) << frame;
+  }
+  EXPECT_FALSE(NullMixer().PrepareStep(1.0)) << "nothing to do";
+}
+
+// A deferred clip is made once, on its first use or ahead of it, with the made clip's format
+// and samples; a maker without a sound leaves an empty clip that starts no voice.
+TEST(AudioMixerTest, DeferredClipIsMadeOnceOnFirstUse) {
+  int made = 0;
+  auto clip = AudioClip::FromMaker("effect", [&made] {
+    ++made;
+    return AudioClip::FromFloat("made", 2, 8000, {0.25f, -0.25f, 0.5f, -0.5f});
+  });
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(clip->Name(), "effect");
+  NullMixer mixer;
+  EXPECT_NE(mixer.Start(clip, 0, false, 1), kNoVoice);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(clip->Channels(), 2);
+  EXPECT_EQ(clip->SampleRate(), 8000);
+  EXPECT_EQ(clip->Frames(), 2);
+  EXPECT_FLOAT_EQ(clip->Sample(1, 1), -0.5f);
+  EXPECT_EQ(made, 1);
+
+  int silentMade = 0;
+  auto silent = AudioClip::FromMaker("none", [&silentMade] {
+    ++silentMade;
+    return AudioClipPtr();
+  });
+  mixer.PrepareAhead(silent);
+  EXPECT_TRUE(mixer.PrepareStep(1.0));
+  EXPECT_EQ(silentMade, 1) << "made ahead";
+  EXPECT_EQ(silent->Frames(), 0);
+  EXPECT_EQ(mixer.Start(silent, 0, false, 1), kNoVoice);
+  EXPECT_EQ(silentMade, 1);
 }
 
 }  // namespace
