@@ -100,17 +100,51 @@ SceneObject& MakeMarker(Engine& engine) {
   return marker;
 }
 
+// The stage scenes' pieces in the order they are made: the clear screen shows the digits.
+constexpr int kCharacterPiece = 0, kMarkerPiece = 1, kFirstWorldPiece = 2;
+constexpr int kDigitsPiece = kFirstWorldPiece + kWorlds, kClearScreenPiece = kDigitsPiece + 1;
+constexpr int kStagePieces = kClearScreenPiece + 1;
+
 }  // namespace
+
+bool MakeStageAssetsStep(Engine& engine, GameAssets& assets) {
+  const int piece = assets.stagePiecesMade;
+  if (piece >= kStagePieces) return false;
+  if (piece == kCharacterPiece) {
+    assets.character = &MakeCharacter(engine);
+  } else if (piece == kMarkerPiece) {
+    assets.marker = &MakeMarker(engine);
+  } else if (piece < kDigitsPiece) {
+    assets.worlds.push_back(MakeMaterials(piece - kFirstWorldPiece));
+    if (piece == kFirstWorldPiece) assets.materials = assets.worlds[0];
+  } else if (piece == kDigitsPiece) {
+    for (int d = 0; d < 10; ++d) assets.digits.push_back(DigitSprite(d));
+  } else {
+    assets.clearScreen = MakeClearScreenTemplate(engine, assets);
+  }
+  ++assets.stagePiecesMade;
+  return assets.stagePiecesMade < kStagePieces;
+}
+
+bool StageAssetsMade(const GameAssets& assets) { return assets.stagePiecesMade >= kStagePieces; }
 
 GameAssets MakeGameAssets(Engine& engine) {
   GameAssets assets;
-  assets.character = &MakeCharacter(engine);
-  assets.marker = &MakeMarker(engine);
-  for (int w = 0; w < kWorlds; ++w) assets.worlds.push_back(MakeMaterials(w));
-  assets.materials = assets.worlds[0];
-  for (int d = 0; d < 10; ++d) assets.digits.push_back(DigitSprite(d));
-  assets.clearScreen = MakeClearScreenTemplate(engine, assets);
+  while (MakeStageAssetsStep(engine, assets)) {
+  }
   assets.music = MakeMusicTemplate(engine, MakeGameSounds(kWorlds));
+  assets.transition = MakeTransitionTemplate(engine);
+  return assets;
+}
+
+GameAssets MakeFlowAssets(Engine& engine) {
+  GameAssets assets;
+  GameSounds sounds = MakeGameSounds(kWorlds, SoundEffects::kWhenFirstPlayed);
+  // The menu's music first, then the effects a player hears soonest, then the worlds' music.
+  engine.Audio().PrepareAhead(sounds.music[0]);
+  for (const AudioClipPtr& effect : sounds.effects) engine.Audio().PrepareAhead(effect);
+  for (size_t i = 1; i < sounds.music.size(); ++i) engine.Audio().PrepareAhead(sounds.music[i]);
+  assets.music = MakeMusicTemplate(engine, sounds);
   assets.transition = MakeTransitionTemplate(engine);
   return assets;
 }

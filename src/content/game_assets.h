@@ -26,11 +26,24 @@ struct GameAssets {
   BoardMaterials materials;          // world 0's, as worlds[0]
   std::vector<BoardMaterials> worlds;  // index w: world w's colours
   std::vector<SpritePtr> digits;  // index d: digit d
+  int stagePiecesMade = 0;        // how far MakeStageAssetsStep has got
 };
 
 inline constexpr int kStagesPerWorld = 10;
 inline constexpr int kWorlds = 5;
 
+// Everything at once.
 GameAssets MakeGameAssets(Engine& engine);
+
+// The same in two parts, so that the first screen waits for no more than it shows. First what
+// the title and the stage select screen use, the music player's and the transition screen's
+// templates; the sound effects are made as they are first played, and the music's samples as
+// playback reaches them, and both are queued on the engine's mixer to be made ahead of that in
+// idle moments.
+GameAssets MakeFlowAssets(Engine& engine);
+// Then, a piece per call, what the stage scenes use: the character's and the marker's templates,
+// each world's materials, the digits and the clear screen. False once everything is made.
+bool MakeStageAssetsStep(Engine& engine, GameAssets& assets);
+bool StageAssetsMade(const GameAssets& assets);
 
 }  // namespace qt

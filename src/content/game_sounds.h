@@ -12,8 +12,12 @@ struct GameSounds {
   std::vector<AudioClipPtr> effects;  // by sound-effect identifier; 1, 6 and 9 stay silent
 };
 
-// The effects are made here; each music track makes its samples when it is first played.
-// Worlds beyond the written pieces reuse them in turn.
-GameSounds MakeGameSounds(int worlds);
+enum class SoundEffects { kNow, kWhenFirstPlayed };
+
+// The effects are made here, or (kWhenFirstPlayed) each when it is first played or made ahead
+// (a deferred clip: an identifier without a sound is then an empty clip instead of null); each
+// music track makes its samples when it is first played. Worlds beyond the written pieces reuse
+// them in turn.
+GameSounds MakeGameSounds(int worlds, SoundEffects effects = SoundEffects::kNow);
 
 }  // namespace qt

@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "content/flow_templates.h"
@@ -147,14 +148,45 @@ std::shared_ptr<GameContent> LoadGameContent(Engine& engine, const std::string& 
   return content;
 }
 
+std::shared_ptr<GameContent> LoadGameContentLazily(Engine& engine, const std::string& stagesDir,
+                                                   int stageCount) {
+  auto content = std::make_shared<GameContent>();
+  content->assets = MakeFlowAssets(engine);
+  content->stageAssetsEngine = &engine;
+  content->stages.resize(static_cast<size_t>(std::max(stageCount, 0)));
+  for (int n = 1; n <= stageCount; ++n)
+    content->unreadStages.push_back(stagesDir + "/" + TwoDigits(n) + ".stage");
+  return content;
+}
+
+const GameAssets& GameContent::StageAssets() const {
+  while (MakeStep()) {
+  }
+  return assets;
+}
+
+const puzzle::StageResult& GameContent::Stage(size_t i) const {
+  if (i < unreadStages.size() && !unreadStages[i].empty()) {
+    stages[i] = puzzle::LoadStageFile(unreadStages[i]);
+    unreadStages[i].clear();
+  }
+  return stages[i];
+}
+
+bool GameContent::MakeStep() const {
+  if (!stageAssetsEngine) return false;
+  if (!MakeStageAssetsStep(*stageAssetsEngine, assets)) stageAssetsEngine = nullptr;
+  return stageAssetsEngine != nullptr;
+}
+
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
   engine.RegisterScene("Title", [content](Engine& e) { BuildTitle(e, *content); });
   engine.RegisterScene("StageSelect", [content](Engine& e) { BuildStageSelect(e, *content); });
   for (size_t i = 0; i < content->stages.size(); ++i)
     engine.RegisterScene("Stage" + std::to_string(i + 1), [content, i](Engine& e) {
-      const puzzle::StageResult& stage = content->stages[i];
+      const puzzle::StageResult& stage = content->Stage(i);
       if (stage) {
-        BuildStageScene(e, *stage.stage, content->assets);
+        BuildStageScene(e, *stage.stage, content->StageAssets());
       } else {
         BuildRejectedStage(e, *content, stage.error);
       }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "content/scenes.h"
 #include "engine/audio_source.h"
@@ -78,6 +80,45 @@ TEST(OpenStageDirectly, ARejectedStageFileLeavesTheOthersPlayable) {
     EXPECT_EQ(engine.Find("Error") != nullptr, stage == 2) << "the rejected one says why";
   }
   fs::remove_all(dir);
+}
+
+// Content loaded lazily reads a stage file only when its stage is entered and makes the stage
+// scenes' assets with the first of them, and the stage then is the one that content loaded at
+// once gives, object for object.
+TEST(OpenStageDirectly, LazyContentBuildsTheSameStage) {
+  auto objectsOf = [](Engine& engine) {
+    std::vector<std::string> names;
+    engine.VisitLoaded([&](SceneObject& o) {
+      names.push_back(o.Name());
+      return true;
+    });
+    return names;
+  };
+  std::vector<std::string> scenes[2];
+  for (bool lazy : {false, true}) {
+    SCOPED_TRACE(lazy);
+    StageAndMissionClearManager::ResetClassData();
+    Music::ResetForTests();
+    TransitionScreen::ResetForTests();
+    Engine engine;
+    std::shared_ptr<GameContent> content = lazy ? LoadGameContentLazily(engine, QT_STAGES_DIR)
+                                                : LoadGameContent(engine, QT_STAGES_DIR);
+    ASSERT_EQ(content->stages.size(), static_cast<size_t>(kStageCount));
+    EXPECT_EQ(StageAssetsMade(content->assets), !lazy);
+    RegisterGameScenes(engine, content);
+    OpenStageDirectly(engine, 12);
+    FrameStepper(engine).StepSeconds(1.5f);
+    EXPECT_EQ(engine.ActiveScene().name, "Stage12");
+    EXPECT_TRUE(StageAssetsMade(content->assets));
+    EXPECT_FALSE(content->MakeStep()) << "nothing left to make";
+    if (lazy) {
+      for (size_t i = 0; i < content->stages.size(); ++i)
+        EXPECT_EQ(content->stages[i].stage.has_value(), i == 11) << "stage " << i + 1;
+    }
+    scenes[lazy ? 1 : 0] = objectsOf(engine);
+  }
+  EXPECT_GT(scenes[0].size(), 10u);
+  EXPECT_EQ(scenes[1], scenes[0]);
 }
 
 }  // namespace
