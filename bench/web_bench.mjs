@@ -3,9 +3,14 @@
 //               worker's own fetches), as the server sent them (gzip), and the same files
 //               compressed with brotli as a static host could serve them;
 //   firstFrame  milliseconds from navigation to the first drawn frame, for the game and for a
-//               blank WebGL 2 page that only clears, median of several fresh visits each;
+//               blank WebGL 2 page that only clears, median of several fresh visits each, and
+//               where the game's time goes: the moments the page and the program mark on the
+//               performance timeline ("qt:" marks), each step the median time since the mark
+//               before it;
 //   frames      milliseconds per frame over 600 frames of stage 1 with a roll every second:
-//               the interval between frames and the work of each (update and draw calls).
+//               the interval between frames and the work of each (update and draw calls),
+//               median, 99th percentile and worst;
+//   targets     each figure against what it should reach.
 //
 //   node bench/web_bench.mjs [SITE_DIR]     (after `npm ci` in tests/e2e)
 import fs from 'node:fs';
@@ -25,6 +30,28 @@ const median = (xs) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 const round = (x) => Math.round(x * 10) / 10;
+// The nearest-rank percentile: the smallest value that `p` per cent of the values do not
+// exceed.
+const percentile = (xs, p) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.max(0, Math.ceil((p / 100) * s.length) - 1)];
+};
+
+// What each step of the game's start-up covers, by the mark that ends it.
+const STEPS = {
+  page: 'navigation to the page\'s first script (HTML, style)',
+  'page-context': 'the WebGL 2 context made by the page, while the program downloads',
+  script: 'the program\'s script downloaded and run',
+  wasm: 'the WebAssembly downloaded, compiled and instantiated',
+  main: 'the runtime set up, main entered',
+  context: 'the program has its WebGL 2 context',
+  renderer: 'the renderer made: meshes uploaded, shaders sent to be compiled and linked',
+  assets: 'shared assets (templates, materials, sounds)',
+  stages: 'stage files parsed',
+  scene: 'the first scene built',
+  update: 'the first frame updated',
+  frame: 'the first frame drawn (waiting for the shaders it uses to be built)',
+};
 
 // The blank page: a WebGL 2 context that clears once, timed as the game times its first frame.
 const blankDir = fs.mkdtempSync(path.join(os.tmpdir(), 'qt-blank-'));
@@ -77,14 +104,38 @@ async function download(browser, url, sent) {
   return { gzipBytes: gzip, brotliBytes: brotli, files };
 }
 
+// The first frame's time and the page's "qt:" marks, ms since navigation, in time order.
 async function firstFrame(browser, url, read) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(read, null, { polling: 'raf', timeout: 30000 });
   const at = await page.evaluate(read);
+  const marks = await page.evaluate(() => performance.getEntriesByType('mark')
+    .filter((m) => m.name.startsWith('qt:'))
+    .map((m) => ({ name: m.name.slice(3), at: m.startTime })));
   await context.close();
-  return at;
+  return { at, marks };
+}
+
+// Per step, the median over the visits of its mark's time and of the time since the mark
+// before it (or since navigation).
+function profile(visits) {
+  const steps = {};
+  for (const marks of visits) {
+    let before = 0;
+    for (const { name, at } of [...marks].sort((a, b) => a.at - b.at)) {
+      const s = (steps[name] ||= { at: [], took: [] });
+      s.at.push(at);
+      s.took.push(at - before);
+      before = at;
+    }
+  }
+  const out = {};
+  for (const [name, s] of Object.entries(steps).sort((a, b) => median(a[1].at) - median(b[1].at)))
+    out[name] = { atMs: round(median(s.at)), tookMs: round(median(s.took)),
+                  what: STEPS[name] || '' };
+  return out;
 }
 
 async function frameTimes(browser, url) {
@@ -117,8 +168,12 @@ async function frameTimes(browser, url) {
     frames: interval.length,
     rolls,
     movesCounted: state.moves,
-    intervalMs: { median: round(median(interval)), worst: round(Math.max(...interval)) },
-    workMs: { median: round(median(work)), worst: round(Math.max(...work)) },
+    intervalMs: { median: round(median(interval)), p99: round(percentile(interval, 99)),
+                  worst: round(Math.max(...interval)) },
+    workMs: { median: round(median(work)), p99: round(percentile(work, 99)),
+              worst: round(Math.max(...work)) },
+    // The slowest frames of work, for finding what makes them: [frame index, ms].
+    slowestWork: work.map((ms, i) => [i, round(ms)]).sort((a, b) => b[1] - a[1]).slice(0, 8),
   };
 }
 
@@ -131,22 +186,33 @@ const browser = await launch();
 try {
   const result = {};
   result.download = await download(browser, game.url, sent);
-  const gameFirst = [], blankFirst = [];
+  const gameFirst = [], blankFirst = [], gameMarks = [];
   for (let i = 0; i < VISITS; ++i) {
-    blankFirst.push(await firstFrame(browser, blank.url, () => window.firstFrameAt));
-    gameFirst.push(await firstFrame(browser, game.url, () => {
+    blankFirst.push((await firstFrame(browser, blank.url, () => window.firstFrameAt)).at);
+    const visit = await firstFrame(browser, game.url, () => {
       const f = window.quarterturn && window.quarterturn.frames();
       return f && f.firstFrameAt > 0 ? f.firstFrameAt : null;
-    }));
+    });
+    gameFirst.push(visit.at);
+    gameMarks.push(visit.marks);
   }
+  const ratio = median(gameFirst) / median(blankFirst);
   result.firstFrame = {
     gameMs: round(median(gameFirst)),
     blankWebGl2Ms: round(median(blankFirst)),
-    ratio: round(median(gameFirst) / median(blankFirst) * 100) / 100,
+    ratio: Math.round(ratio * 100) / 100,
     gameRuns: gameFirst.map(round),
     blankRuns: blankFirst.map(round),
+    profile: profile(gameMarks),
   };
   result.frames = await frameTimes(browser, game.url);
+  const work = result.frames.workMs;
+  const met = (ok) => (ok ? 'met' : 'NOT met');
+  result.targets = {
+    firstFrameRatio: `${result.firstFrame.ratio} (<= 2): ${met(ratio <= 2)}`,
+    worstWorkMs: `${work.worst} (<= 8): ${met(work.worst <= 8)}`,
+    p99WorkMs: `${work.p99} (<= 4): ${met(work.p99 <= 4)}`,
+  };
   console.log(JSON.stringify(result, null, 2));
 } finally {
   await browser.close();

@@ -33,22 +33,28 @@ qt::Engine* engine = nullptr;
 qt::LogCapture* lines = nullptr;  // every log line since start, for quarterturn.log()
 std::string answer;               // the last hook's answer, read by the page at once
 
-// The stages are embedded in the program under /stages.
+// The stages are embedded in the program under /stages; each is read when first entered.
 void StartGame(qt::Engine& e) {
   engine = &e;
-  auto content = qt::LoadGameContent(e, "/stages");
+  // Only what the first screen shows is made before the first frame; the rest follows in idle
+  // moments, or when a stage scene needs it first (?stage=N).
+  auto content = qt::LoadGameContentLazily(e, "/stages");
   content->maintenance = QtDebugParameter() == 1;
+  qt::WebMark("assets");
+  qt::WebWhenIdle([content] { return content->MakeStep(); });
   int stageCount = static_cast<int>(content->stages.size());
   qt::RegisterGameScenes(e, content);
   int stage = QtStageParameter();
   if (stage >= 1 && stage <= stageCount) {
     qt::OpenStageDirectly(e, stage);
+    qt::WebMark("scene");
     return;
   }
   if (stage != 0)
     qt::LogError("The address asks for a stage that does not exist (there are " +
                  std::to_string(stageCount) + "); opening the title");
   e.LoadSceneNow(0);
+  qt::WebMark("scene");
 }
 
 const char* Answer(std::string text) {

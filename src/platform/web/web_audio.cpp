@@ -10,7 +10,9 @@
 // the processor plays from it and, after running dry, waits until a few frames' worth are
 // queued again so that playback does not stutter at every late frame.
 // clang-format off
-EM_JS(int, QtAudioStart, (), {
+// Makes the context (suspended until a gesture resumes it) and its player, once; 0 without
+// Web Audio.
+EM_JS(int, QtAudioCreate, (), {
   const AudioContextType = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextType) return 0;
   let a = Module.qtAudio;
@@ -44,8 +46,12 @@ EM_JS(int, QtAudioStart, (), {
     node.connect(ctx.destination);
     a.node = node;
   }
-  if (a.ctx.state !== 'running') a.ctx.resume();
   return a.ctx.sampleRate;
+});
+
+EM_JS(void, QtAudioStart, (), {
+  const a = Module.qtAudio;
+  if (a && a.ctx.state !== 'running') a.ctx.resume();
 });
 
 EM_JS(void, QtAudioPush, (const float* samples, int frames), {
@@ -82,10 +88,15 @@ EM_JS(void, QtAudioSetSuspended, (int suspended), {
 
 namespace qt {
 
+void WebAudioMixer::Prepare() {
+  if (!hidden_) QtAudioCreate();
+}
+
 void WebAudioMixer::Resume() {
   if (hidden_) return;
   bool first = sampleRate_ == 0;
-  sampleRate_ = QtAudioStart();
+  sampleRate_ = QtAudioCreate();
+  if (sampleRate_ > 0) QtAudioStart();
   if (first && sampleRate_ == 0)
     LogError("WebAudioMixer: this browser has no Web Audio; the game runs silently");
 }

@@ -15,6 +15,9 @@ namespace qt {
 
 class WebAudioMixer final : public AudioMixer {
  public:
+  // Makes the audio context, still suspended, and its player: the browser takes a good while
+  // over that, so the platform does it in an idle moment rather than in the first touch.
+  void Prepare();
   // Must run inside a user gesture's event handler: creates or resumes the audio context.
   void Resume();
   // The page was hidden or shown.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/ui_system.h"
@@ -40,6 +41,24 @@ EM_JS(void, QtConsoleLine, (int error, const char* line), {
   (error ? console.error : console.debug)(UTF8ToString(line));
 });
 
+EM_JS(void, QtTimelineMark, (const char* name), {
+  if (typeof performance !== 'undefined' && performance.mark)
+    performance.mark('qt:' + UTF8ToString(name));
+});
+
+// Asks for one call of QtWebIdle in the browser's next idle moment, with the milliseconds it
+// may take; where there is no requestIdleCallback (Safari), right after the current task.
+EM_JS(void, QtRequestIdle, (), {
+  if (Module.qtIdleAsked) return;
+  Module.qtIdleAsked = true;
+  const run = (deadline) => {
+    Module.qtIdleAsked = false;
+    Module['_QtWebIdle'](deadline ? deadline.timeRemaining() : 4);
+  };
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(run, { timeout: 1000 });
+  else setTimeout(run, 0);
+});
+
 EM_JS(void, QtMarkPage, (const char* className), {
   document.documentElement.classList.add(UTF8ToString(className));
 });
@@ -64,6 +83,8 @@ struct WebApp {
   AppFrame frame;
   WebFrameTimes times;
   double lastFrameStart = 0;
+  std::vector<std::function<bool()>> idleWork;  // WebWhenIdle's, the next first
+  bool audioPrepared = false;
 };
 
 WebApp* app = nullptr;  // the one front end of the page, never destroyed
@@ -201,6 +222,7 @@ void RunFrame() {
   }
   double start = emscripten_get_now();
   app->engine->Frame(static_cast<float>(delta));
+  if (app->times.frames == 0) WebMark("update");
   render::FrameDesc draw;
   draw.width = app->fit.width;
   draw.height = app->fit.height;
@@ -214,7 +236,34 @@ void RunFrame() {
   t.workMs[slot] = static_cast<float>(end - start);
   t.intervalMs[slot] = t.frames > 0 ? static_cast<float>(start - app->lastFrameStart) : 0.0f;
   app->lastFrameStart = start;
-  if (t.frames++ == 0) t.firstFrameAt = end;
+  if (t.frames++ == 0) {
+    t.firstFrameAt = end;
+    WebMark("frame");
+  }
+  QtRequestIdle();
+}
+
+// Music is kept this far ahead of playback in idle moments, so that no frame has to make it.
+constexpr double kMusicAheadSeconds = 1.0;
+
+// One idle moment of `msLeft` milliseconds: pieces of work while they fit, asking for another
+// moment while some is left.
+void RunIdle(double msLeft) {
+  if (!app || !app->engine || app->hidden || app->contextLost) return;
+  // Each piece is small, but a step of music or a world's materials may take a few
+  // milliseconds: none starts in the last of them.
+  double until = emscripten_get_now() + msLeft - 2;
+  if (!app->audioPrepared) {
+    app->audioPrepared = true;
+    app->audio->Prepare();
+    return QtRequestIdle();
+  }
+  while (emscripten_get_now() < until) {
+    if (app->audio->PrepareStep(kMusicAheadSeconds)) continue;
+    if (app->idleWork.empty()) return;  // the next frame asks again
+    if (!app->idleWork.back()()) app->idleWork.pop_back();
+  }
+  QtRequestIdle();
 }
 
 void InstallConsoleLog() {
@@ -227,6 +276,7 @@ void InstallConsoleLog() {
 }  // namespace
 
 int RunWeb(AppDesc desc) {
+  WebMark("main");
   InstallConsoleLog();
   app = new WebApp();
   app->desc = std::move(desc);
@@ -253,12 +303,16 @@ int RunWeb(AppDesc desc) {
     QtMarkPage("webgl-missing");
     return 1;
   }
+  WebMark("context");
+  // Shaders then build on the browser's threads while the program goes on.
+  emscripten_webgl_enable_extension(app->context, "KHR_parallel_shader_compile");
   app->device = render::CreateGlDevice();
   if (!app->device) {
     QtMarkPage("webgl-missing");
     return 1;
   }
   app->renderer = std::make_unique<render::Renderer>(*app->device);
+  WebMark("renderer");
   app->frame.device = app->device.get();
   app->frame.graphics = "WebGL 2";
 
@@ -295,5 +349,11 @@ int RunWeb(AppDesc desc) {
 const CanvasFit& WebCanvas() { return app->fit; }
 const WebFrameTimes& WebTimes() { return app->times; }
 Vec2 WebCanvasOrigin() { return app->origin; }
+void WebMark(const char* name) { QtTimelineMark(name); }
+void WebWhenIdle(std::function<bool()> step) {
+  app->idleWork.insert(app->idleWork.begin(), std::move(step));
+}
 
 }  // namespace qt
+
+extern "C" EMSCRIPTEN_KEEPALIVE void QtWebIdle(double msLeft) { qt::RunIdle(msLeft); }

@@ -5,6 +5,8 @@
 // element with the id "safe-area-probe" whose padding is env(safe-area-inset-*).
 #pragma once
 
+#include <functional>
+
 #include "platform/app_desc.h"
 #include "platform/web/canvas_fit.h"
 
@@ -37,5 +39,14 @@ const WebFrameTimes& WebTimes();
 // The page and the engine agree on where the canvas is: its top-left corner in CSS pixels of
 // the viewport.
 Vec2 WebCanvasOrigin();
+
+// Work for idle moments, a small piece per call of `step`, which returns false once it has
+// nothing left. Between frames, while the browser has time to spare, the platform first keeps
+// the music made ahead of playback (AudioMixer::PrepareStep) and then runs these in turn.
+void WebWhenIdle(std::function<bool()> step);
+
+// Marks a moment of the start-up on the page's performance timeline ("qt:" + `name`), where
+// the benchmark reads how long each step before the first frame took.
+void WebMark(const char* name);
 
 }  // namespace qt
