@@ -148,10 +148,10 @@ async function frameTimes(browser, url) {
   const begin = await frames();
   let next = Date.now();
   let rolls = 0;
-  // Forward and back again, a swipe each second: stage 1's piece never reaches the goal.
+  // Right and back again, a swipe each second: stage 1's piece never reaches the goal.
   while ((await frames()) < begin + FRAMES) {
     if (Date.now() >= next) {
-      await swipeBoard(page, rolls % 2 ? 'B' : 'F');
+      await swipeBoard(page, rolls % 2 ? 'L' : 'R');
       ++rolls;
       next += 1000;
     } else {
