@@ -12,10 +12,17 @@
   }
   window.quarterturn = {
     // { scene, sceneIndex, moves, par, root, cubes, isMove, goal, cleared, curStage, held,
-    //   tutorial, curPage, fading, music }: held is true while the piece ignores swipes (a
-    //   tutorial or the confirm dialog is up), tutorial the open overlay's name or null.
+    //   tutorial, curPage, pageIndex, scrolling, fading, music }: held is true while the piece
+    //   ignores swipes (a tutorial or the confirm dialog is up), tutorial the open overlay's
+    //   name or null; on the stage select pageIndex is the strip's page index (0, -1, ...) and
+    //   scrolling is true while a page scroll animates, both null elsewhere.
     state: function () { return ask('_QuarterturnState'); },
     // { x, y, width, height, active, interactable } in CSS pixels of the viewport, or null.
+    // Names the tests rely on: "StartButton"; on the stage select "Stage01" ... "Stage50",
+    // "RightArrow", "LeftArrow", "PageNumber", "Picture01" ... "Picture50" (stage-clear
+    // pieces), "Mission01" ... "Mission50" (mission pieces); in a stage "Player 1",
+    // "StageWorldLabel", and on the clear screen "NextButton", "RetryButton", "GoHomeButton",
+    // "NewRetryButton", "NewGoHomeButton".
     find: function (name) {
       if (!started()) return null;
       const text = String(name);

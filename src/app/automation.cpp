@@ -23,6 +23,7 @@
 #include "game/title/tutorial.h"
 #include "game/progress/count.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
+#include "game/select/dynamite_scroll_rect.h"
 #include "platform/web/canvas_fit.h"
 
 namespace qt {
@@ -136,6 +137,13 @@ std::string AutomationState(Engine& engine) {
       j[key] = nullptr;
   }
   j["curPage"] = StageSelectPage(engine);
+  // The strip's own page index (0, -1, ...) and whether a page scroll is animating; null
+  // outside the stage select screen.
+  const DynamiteScrollRect* strip = engine.ActiveScene().name == "StageSelect"
+                                        ? engine.FindComponent<DynamiteScrollRect>()
+                                        : nullptr;
+  j["pageIndex"] = strip ? Json(strip->pageIndex) : Json();
+  j["scrolling"] = strip ? Json(strip->IsScrolling()) : Json();
   const TransitionScreen* fade = TransitionScreen::Instance();
   j["fading"] = fade && fade->IsFade();
   j["music"] = MusicPlaying();

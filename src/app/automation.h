@@ -19,9 +19,11 @@ class PrefStore;
 struct CanvasFit;
 
 // { scene, sceneIndex, moves, par, root, cubes, isMove, goal, cleared, curStage, held, tutorial,
-//   curPage, fading, music }; the piece's keys, curStage, held (the piece ignores swipes) and
-// tutorial (the name of the tutorial overlay on screen, or null) are null outside a stage
-// scene, curPage is -1 outside the stage select screen and music -1 while no track plays.
+//   curPage, pageIndex, scrolling, fading, music }; the piece's keys, curStage, held (the piece
+// ignores swipes) and tutorial (the name of the tutorial overlay on screen, or null) are null
+// outside a stage scene; curPage is -1 and pageIndex and scrolling null outside the stage
+// select screen (there pageIndex is the strip's page index, 0 or negative, and scrolling is
+// true while a page scroll animates); music is -1 while no track plays.
 std::string AutomationState(Engine& engine);
 
 // { x, y, width, height, active, interactable } of the first active object named `name`, in
