@@ -17,7 +17,45 @@ namespace {
 
 uint8_t Byte(float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// A 2D affine map of screen points: rotations of UI elements about their pivots.
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + b y + tx, y' = c x + d y + ty
+
+  bool IsIdentity() const { return a == 1 && b == 0 && c == 0 && d == 1 && tx == 0 && ty == 0; }
+  void Apply(float& x, float& y) const {
+    float nx = a * x + b * y + tx;
+    y = c * x + d * y + ty;
+    x = nx;
+  }
+  // This map followed by `outer`.
+  Affine Then(const Affine& o) const {
+    return {o.a * a + o.b * c, o.a * b + o.b * d, o.c * a + o.d * c,
+            o.c * b + o.d * d, o.a * tx + o.b * ty + o.tx, o.c * tx + o.d * ty + o.ty};
+  }
+  static Affine RotationAbout(Vec2 centre, float radians) {
+    float cs = std::cos(radians), sn = std::sin(radians);
+    return {cs, -sn, sn, cs, centre.x - cs * centre.x + sn * centre.y,
+            centre.y - sn * centre.x - cs * centre.y};
+  }
+};
+
+// The turns about the screen's axis of the element and its UI ancestors, each about its own
+// pivot, innermost first. Only the rotation about z shows: UI elements lie in the screen.
+Affine RotationOf(const UiRect& rect) {
+  Affine out;
+  for (const SceneObject* o = &rect.Object(); o; o = o->Parent()) {
+    const UiRect* r = o->GetComponent<UiRect>();
+    if (!r) break;
+    Quat q = o->GetTransform().LocalRotation();
+    if (q.z == 0) continue;
+    float radians = 2 * std::atan2(q.z, q.w);
+    out = out.Then(Affine::RotationAbout(r->Frame().origin, radians));
+  }
+  return out;
+}
+
 struct Quad {
+  Affine turn;
   Rect screen;
   Rect uv{0, 0, 1, 1};
   Color color;
@@ -35,8 +73,11 @@ void Push(UiBatch& out, const TexturePtr* texture, const Quad& q) {
   const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
   const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
   const float ls[4] = {0, 1, 1, 0}, ms[4] = {0, 0, 1, 1};
+  const bool turned = !q.turn.IsIdentity();
   for (int i = 0; i < 4; ++i) {
-    corner[i] = {xs[i], ys[i], us[i], vs[i],
+    float x = xs[i], y = ys[i];
+    if (turned) q.turn.Apply(x, y);
+    corner[i] = {x, y, us[i], vs[i],
                  {Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)},
                  static_cast<float>(q.mode), q.p0, q.p1, q.p2, ls[i], ms[i]};
   }
@@ -53,9 +94,10 @@ Rect SpriteUv(const Sprite& s) {
   return {px.x / w, px.y / h, px.width / w, px.height / h};
 }
 
-void AddImage(UiBatch& out, const Image& image, Rect screen) {
+void AddImage(UiBatch& out, const Image& image, Rect screen, const Affine& turn) {
   const TexturePtr* texture = nullptr;
   Quad q;
+  q.turn = turn;
   q.color = image.GetColor();
   if (image.sprite && image.sprite->texture) {
     texture = &image.sprite->texture;
@@ -93,6 +135,7 @@ void AddImage(UiBatch& out, const Image& image, Rect screen) {
 
 void AddText(UiBatch& out, const Text& text, const UiRect& rect) {
   if (text.text.empty() || text.GetColor().a <= 0) return;
+  const Affine turn = RotationOf(rect);
   const Font& font = Font::Default();
   UiFrame frame = rect.Frame();
   TextLayoutDesc desc;
@@ -104,6 +147,7 @@ void AddText(UiBatch& out, const Text& text, const UiRect& rect) {
   float edge = static_cast<float>(Font::kEdgeValue) / 255.0f;
   for (const GlyphQuad& g : out.glyphs) {
     Quad q;
+    q.turn = turn;
     q.screen = g.screen;
     q.uv = g.uv;
     q.color = text.GetColor();
@@ -121,7 +165,7 @@ void BuildUiBatch(const Engine& engine, UiBatch& out) {
     UiRect* rect = g.GetUiRect();
     if (!rect) return;
     if (auto* image = dynamic_cast<Image*>(&g))
-      AddImage(out, *image, rect->ScreenRect());
+      AddImage(out, *image, rect->ScreenRect(), RotationOf(*rect));
     else if (auto* text = dynamic_cast<Text*>(&g))
       AddText(out, *text, *rect);
   };
