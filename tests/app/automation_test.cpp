@@ -147,6 +147,8 @@ TEST_F(AutomationTest, StateFollowsAStageToItsClear) {
 TEST_F(AutomationTest, FoundRectanglesAreWhereTapsReachTheirObjects) {
   engine.LoadSceneNow(0);
   stepper.Step(2);
+  EXPECT_EQ(Find("StartButton")["interactable"], false) << "under the title's cover";
+  stepper.StepSeconds(1.0f);
   Json start = Find("StartButton");
   EXPECT_EQ(start["active"], true);
   EXPECT_EQ(start["interactable"], true);

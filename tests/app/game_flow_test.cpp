@@ -51,7 +51,8 @@ class GameRun {
     content->maintenance = maintenance;
     RegisterGameScenes(engine, content);
     engine.LoadSceneNow(0);
-    stepper.Step(2);
+    // The title's cover fades for a second; only then does the start button take taps.
+    stepper.StepSeconds(1.1f);
   }
 
   // The mixer's voice of music track `id`, if it sounds.

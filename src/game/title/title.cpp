@@ -1,0 +1,45 @@
+#include "game/title/title.h"
+
+#include "engine/engine.h"
+#include "engine/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+
+namespace qt {
+namespace {
+
+constexpr float kCoverSeconds = 1;
+constexpr float kBlinkInSeconds = 0.7f;
+constexpr float kBlinkHoldSeconds = 0.5f;
+constexpr float kBlinkOutSeconds = 0.7f;
+
+}  // namespace
+
+void Title::Start() {
+  // Held for the rest of the run; the web build paces its display callbacks to it.
+  Object().GetEngine().GetTime().targetFrameRate = kFrameRate;
+
+  Sequence cover = tween::NewSequence();
+  if (Image* black = BlackTaku.Get())
+    cover.Append(tween::AlphaTo(&black->Object(), *black, 0, kCoverSeconds));
+  if (Image* prompt = button.Get()) prompt->SetColor({1, 1, 1, 0});
+  if (Image* black = BlackTaku.Get()) black->Object().SetActive(true);
+  if (Button* start = StartButton.Get()) start->SetEnabled(false);
+  cover.SetLink(&Object());
+  cover.OnComplete([this] { Blink(); });
+}
+
+void Title::Blink() {
+  if (Image* prompt = button.Get()) {
+    prompt->Object().SetActive(true);
+    const ObjectRef owner = &prompt->Object();
+    Sequence blink = tween::NewSequence();
+    blink.Append(tween::AlphaTo(owner, *prompt, 1, kBlinkInSeconds));
+    blink.Append(tween::AlphaTo(owner, *prompt, 1, kBlinkHoldSeconds));
+    blink.Append(tween::AlphaTo(owner, *prompt, 0, kBlinkOutSeconds));
+    blink.SetLoops(-1);
+  }
+  if (Button* start = StartButton.Get()) start->SetEnabled(true);
+}
+
+}  // namespace qt
