@@ -1,6 +1,7 @@
 #include "content/game_assets.h"
 
 #include "content/clear_screen.h"
+#include "content/ending.h"
 #include "content/flow_templates.h"
 #include "content/game_sounds.h"
 #include "content/character_pose.h"
@@ -134,6 +135,7 @@ GameAssets MakeGameAssets(Engine& engine) {
   }
   assets.music = MakeMusicTemplate(engine, MakeGameSounds(kWorlds));
   assets.transition = MakeTransitionTemplate(engine);
+  assets.ending = MakeEndingTemplate(engine);
   return assets;
 }
 

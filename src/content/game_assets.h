@@ -23,6 +23,7 @@ struct GameAssets {
   ObjectRef clearScreen;  // the clear result screen
   ObjectRef music;        // the music player
   ObjectRef transition;   // the transition screen
+  ObjectRef ending;       // the celebration on the stage select once every stage is cleared
   BoardMaterials materials;          // world 0's, as worlds[0]
   std::vector<BoardMaterials> worlds;  // index w: world w's colours
   std::vector<SpritePtr> digits;  // index d: digit d

@@ -7,6 +7,7 @@
 #include "content/maintenance_panel.h"
 #include "content/sprite_painter.h"
 #include "content/stage_scene.h"
+#include "content/stage_select_scene.h"
 #include "content/ui_kit.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -14,10 +15,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
-#include "game/flow/music.h"
 #include "game/flow/scene_change_template.h"
-#include "game/progress/stage.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
+#include "game/title/title.h"
 
 namespace qt {
 namespace {
@@ -31,11 +31,19 @@ std::string TwoDigits(int n) {
   return text;
 }
 
-// Starts the menu music when the stage select screen starts.
-class MenuMusicStart : public ComponentOf<MenuMusicStart> {
+// Keeps a label's alpha at its image's: the title's prompt is an image (it is what blinks),
+// and its words fade with it.
+class AlphaFollower : public ComponentOf<AlphaFollower> {
+ public:
+  Ref<Image> source;
+  Ref<Text> target;
+
  protected:
-  void Start() override {
-    if (Music* music = Music::Instance()) music->Play_BGM(0);
+  void AfterFrame() override {
+    if (!source || !target) return;
+    Color c = target->GetColor();
+    c.a = source->GetColor().a;
+    target->SetColor(c);
   }
 };
 
@@ -78,45 +86,30 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   start.onClick.Add([changeRef] {
     if (changeRef) changeRef->Jump();
   });
-}
 
-void BuildStageSelect(Engine& engine, const GameContent& content) {
-  AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
-  AddMaintenance(engine, content);
-  engine.CreateObject("MenuMusic").AddComponent<MenuMusicStart>();
-  SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
-  Transform& c = canvas.GetTransform();
-  MakeBackground(engine, c).sprite =
-      GradientSprite({0.97f, 0.98f, 1, 1}, {0.88f, 0.94f, 1, 1}, {0.70f, 0.84f, 1, 1});
-  MakeLabel(engine, "Heading", c, "Choose a stage", 80, kInk)
-      .Object()
-      .FindOwn<UiRect>()
-      ->anchoredPosition = {0, 850};
+  // The prompt under the button, blinking once the cover is gone.
+  Image& prompt = MakeImage(engine, "StartPrompt", c, {0.5f, 0.5f}, {0, -600}, {640, 110},
+                            {1, 1, 1, 0});
+  prompt.sprite = RoundedSprite({640, 110}, 55, {0.88f, 0.95f, 1, 1});
+  prompt.pointerTarget = false;
+  Text& words = MakeLabel(engine, "PromptText", prompt.GetTransform(), "Tap Start to play", 50,
+                          {0.20f, 0.35f, 0.65f, 0});
+  auto& follower = prompt.Object().AddComponent<AlphaFollower>();
+  follower.source = &prompt;
+  follower.target = &words;
 
-  // The store adopts the stage buttons below it, in order.
-  SceneObject& storeObject = engine.CreateObject("StageAndMissionClearManager", &c);
-  MakeFill(storeObject);
-  auto& store = storeObject.AddComponent<StageAndMissionClearManager>();
-  Ref<StageAndMissionClearManager> storeRef = &store;
-  const int columns = 5;
-  for (int i = 0; i < static_cast<int>(content.stages.size()); ++i) {
-    float x = static_cast<float>(i % columns - columns / 2) * 190;
-    float y = 700 - static_cast<float>(i / columns) * 150;
-    Button& button = MakeButton(engine, "Stage" + TwoDigits(i + 1), storeObject.GetTransform(),
-                                {0.5f, 0.5f}, {x, y}, {170, 130}, std::to_string(i + 1), kButton);
-    // The store tints unlocked buttons white and locked ones grey: the colour is the sprite's.
-    if (Image* face = button.targetGraphic.Get()) {
-      face->sprite = RoundedSprite({170, 130}, 52, kButton);
-      face->SetColor({1, 1, 1, 1});
-    }
-    Ref<Stage> stageRef = &button.Object().AddComponent<Stage>();
-    button.onClick.Add([stageRef] {
-      if (stageRef) stageRef->OnClick();
-    });
-    button.onClick.Add([storeRef] {
-      if (storeRef) storeRef->GoScene(0);
-    });
-  }
+  // The black cover on a canvas of its own above everything; it lets touches through, so that
+  // once faded it is as if it were not there.
+  SceneObject& coverCanvas = MakeCanvas(engine, "CoverCanvas", 50);
+  Image& cover = MakeBackground(engine, coverCanvas.GetTransform());
+  cover.Object().SetName("BlackTaku");
+  cover.SetColor({0, 0, 0, 1});
+  cover.pointerTarget = false;
+
+  auto& title_ = engine.CreateObject("Title").AddComponent<Title>();
+  title_.BlackTaku = &cover;
+  title_.button = &prompt;
+  title_.StartButton = &start;
 }
 
 // A stage whose file was rejected: the reason on screen and in the log, and a way back.
@@ -181,7 +174,10 @@ bool GameContent::MakeStep() const {
 
 void RegisterGameScenes(Engine& engine, std::shared_ptr<const GameContent> content) {
   engine.RegisterScene("Title", [content](Engine& e) { BuildTitle(e, *content); });
-  engine.RegisterScene("StageSelect", [content](Engine& e) { BuildStageSelect(e, *content); });
+  engine.RegisterScene("StageSelect", [content](Engine& e) {
+    BuildStageSelect(e, content->assets, static_cast<int>(content->stages.size()));
+    AddMaintenance(e, *content);
+  });
   for (size_t i = 0; i < content->stages.size(); ++i)
     engine.RegisterScene("Stage" + std::to_string(i + 1), [content, i](Engine& e) {
       const puzzle::StageResult& stage = content->Stage(i);

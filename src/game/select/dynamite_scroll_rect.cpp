@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui/grid_layout.h"
-#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_rect.h"
 #include "game/flow/music.h"
 #include "game/progress/array_prefs.h"
 #include "game/select/arrow_manager.h"
@@ -28,15 +28,15 @@ void SetActive(const ObjectRef& o, bool active) {
 }  // namespace
 
 int DynamiteScrollRect::AllPage() const {
-  const RectTransform* c = content.Get();
+  const UiRect* c = content.Get();
   return c ? static_cast<int>(c->Object().Children().size()) : 0;
 }
 
 void DynamiteScrollRect::OnCreate() {
   ScrollView::OnCreate();
-  arrowmanger = Object().GetComponent<ArrowManager>();
-  if (const RectTransform* c = content.Get())
-    if (const GridLayout* grid = c->Object().GetComponent<GridLayout>())
+  arrowmanger = Object().FindOwn<ArrowManager>();
+  if (const UiRect* c = content.Get())
+    if (const GridLayout* grid = c->Object().FindOwn<GridLayout>())
       pageWidth = grid->cellSize.x + grid->spacing.x;
 }
 
@@ -47,8 +47,8 @@ void DynamiteScrollRect::Start() {
   ArrowActive();
 }
 
-void DynamiteScrollRect::Update() {
-  RectTransform* c = content.Get();
+void DynamiteScrollRect::OnFrame() {
+  UiRect* c = content.Get();
   if (!c) return;
   // Whatever the drag, inertia or elasticity did, the strip stays within its pages.
   const float last = pageWidth * static_cast<float>(1 - AllPage());
@@ -56,13 +56,13 @@ void DynamiteScrollRect::Update() {
   if (c->anchoredPosition.x > 0) c->anchoredPosition.x = 0;
 }
 
-void DynamiteScrollRect::OnEndDrag(const PointerEventData& data) {
-  ScrollView::OnEndDrag(data);
+void DynamiteScrollRect::OnDragEnd(const UiPointer& data) {
+  ScrollView::OnDragEnd(data);
   // Off while a page scroll runs or while locked.
   if (!horizontal) return;
-  RectTransform* c = content.Get();
+  UiRect* c = content.Get();
   if (!c || pageWidth == 0) return;
-  StopMovement();
+  StopInertia();
   // nearbyint rounds halves to the even neighbour in the default rounding mode.
   int p = static_cast<int>(std::nearbyint(c->anchoredPosition.x / pageWidth));
   pageIndex = p;
@@ -78,7 +78,7 @@ void DynamiteScrollRect::OnEndDrag(const PointerEventData& data) {
 }
 
 void DynamiteScrollRect::PageJump(int PageID, bool Hokan) {
-  RectTransform* c = content.Get();
+  UiRect* c = content.Get();
   if (!c) return;
   const float x = static_cast<float>(PageID <= 0 ? PageID : 1 - PageID) * pageWidth;
   const Vec2 target{x, c->anchoredPosition.y};
@@ -92,14 +92,14 @@ void DynamiteScrollRect::PageJump(int PageID, bool Hokan) {
 }
 
 void DynamiteScrollRect::PageJump(int PageID) {
-  RectTransform* c = content.Get();
+  UiRect* c = content.Get();
   if (!c) return;
   pageIndex = 1 - PageID;
   Scroll({static_cast<float>(1 - PageID) * pageWidth, c->anchoredPosition.y});
 }
 
 void DynamiteScrollRect::NextPage() {
-  RectTransform* c = content.Get();
+  UiRect* c = content.Get();
   if (!c) return;
   pageIndex -= 1;
   if (Music* music = Music::Instance()) music->SEsound(kPageTurnSound);
@@ -107,7 +107,7 @@ void DynamiteScrollRect::NextPage() {
 }
 
 void DynamiteScrollRect::BacktPage() {
-  RectTransform* c = content.Get();
+  UiRect* c = content.Get();
   if (!c) return;
   pageIndex += 1;
   if (Music* music = Music::Instance()) music->SEsound(kPageTurnSound);
@@ -115,7 +115,7 @@ void DynamiteScrollRect::BacktPage() {
 }
 
 void DynamiteScrollRect::Scroll(Vec2 vec) {
-  RectTransform* c = content.Get();
+  UiRect* c = content.Get();
   if (!c) return;
   if (ArrowManager* arrows = arrowmanger.Get()) {
     SetActive(arrows->Right, false);

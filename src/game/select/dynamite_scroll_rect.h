@@ -42,12 +42,12 @@ class DynamiteScrollRect : public ComponentOf<DynamiteScrollRect, ScrollView> {
   // A page scroll is animating.
   bool IsScrolling() const { return scroll_.IsActive(); }
 
-  void OnEndDrag(const PointerEventData& data) override;
+  void OnDragEnd(const UiPointer& data) override;
 
  protected:
   void OnCreate() override;
   void Start() override;
-  void Update() override;
+  void OnFrame() override;
 
  private:
   Sequence scroll_;

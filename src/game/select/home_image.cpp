@@ -15,7 +15,7 @@ constexpr float kRevealSeconds = 0.5f;
 }  // namespace
 
 void HomeImage::Start() {
-  image = Object().GetComponent<Image>();
+  image = Object().FindOwn<Image>();
   Image* picture = image.Get();
   Stage* record = stage.Get();
   if (!record || !picture) return;

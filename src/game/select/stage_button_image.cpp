@@ -18,9 +18,9 @@ constexpr float kElasticity = 1;
 }  // namespace
 
 void StageButtonImage::Start() {
-  stage = Object().GetComponent<Stage>();
-  button = Object().GetComponent<Button>();
-  if (Shine* shine = Object().GetComponent<Shine>()) shine->SetEnabled(false);
+  stage = Object().FindOwn<Stage>();
+  button = Object().FindOwn<Button>();
+  if (Shine* shine = Object().FindOwn<Shine>()) shine->SetEnabled(false);
   ImageChange();
 }
 
@@ -30,7 +30,7 @@ void StageButtonImage::ImageChange() {
   Sequence wobble = tween::NewSequence();
   size_t index = 0;
   if (record->Get_MissionClear()) {
-    if (Shine* shine = Object().GetComponent<Shine>()) shine->SetEnabled(true);
+    if (Shine* shine = Object().FindOwn<Shine>()) shine->SetEnabled(true);
     index = 2;
   } else if (record->Get_StageClear()) {
     Transform& t = Object().GetTransform();

@@ -5,7 +5,7 @@
 
 namespace qt {
 
-void StagePageImage::Update() {
+void StagePageImage::OnFrame() {
   const DynamiteScrollRect* strip = DSR.Get();
   Image* target = image.Get();
   if (!strip || !target) return;

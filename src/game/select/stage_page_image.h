@@ -19,7 +19,7 @@ class StagePageImage : public ComponentOf<StagePageImage> {
   Ref<Image> image;
 
  protected:
-  void Update() override;
+  void OnFrame() override;
 };
 
 }  // namespace qt

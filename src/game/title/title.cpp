@@ -17,7 +17,7 @@ constexpr float kBlinkOutSeconds = 0.7f;
 
 void Title::Start() {
   // Held for the rest of the run; the web build paces its display callbacks to it.
-  Object().GetEngine().GetTime().targetFrameRate = kFrameRate;
+  Object().GetEngine().GetTime().targetFramesPerSecond = kFrameRate;
 
   Sequence cover = tween::NewSequence();
   if (Image* black = BlackTaku.Get())
