@@ -44,7 +44,7 @@ struct Affine {
 Affine RotationOf(const UiRect& rect) {
   Affine out;
   for (const SceneObject* o = &rect.Object(); o; o = o->Parent()) {
-    const UiRect* r = o->GetComponent<UiRect>();
+    const UiRect* r = o->FindOwn<UiRect>();
     if (!r) break;
     Quat q = o->GetTransform().LocalRotation();
     if (q.z == 0) continue;
