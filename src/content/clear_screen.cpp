@@ -1,6 +1,7 @@
 #include "content/clear_screen.h"
 
 #include "content/goal_wipe.h"
+#include "content/select_art.h"
 #include "content/sprite_painter.h"
 #include "content/ui_kit.h"
 #include "engine/engine.h"
@@ -17,7 +18,7 @@
 namespace qt {
 namespace {
 
-constexpr Color kPanel{1, 1, 1, 0.96f};
+constexpr Color kPanel{0.98f, 0.98f, 1, 1};
 constexpr Color kInk{0.20f, 0.24f, 0.35f, 1};
 constexpr Color kGo{0.30f, 0.70f, 0.45f, 1};
 constexpr Color kCalm{0.35f, 0.55f, 0.90f, 1};
@@ -28,7 +29,7 @@ enum class Action { Next, Retry, Home };
 // components.
 SceneObject& AddButton(Engine& engine, Transform& panel, const char* name, const char* label,
                        Vec2 offset, Action action, StageAndMissionClearManager& store) {
-  Button& button = MakeButton(engine, name, panel, {0.5f, 0}, offset, {300, 140}, label,
+  Button& button = MakeButton(engine, name, panel, {0.5f, 0}, offset, {270, 130}, label,
                               action == Action::Next ? kGo : kCalm);
   auto& change = button.Object().AddComponent<SceneChangeTemplate>();
   Ref<SceneChangeTemplate> changeRef = &change;
@@ -70,32 +71,76 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   ClearUI& ui = root.AddComponent<ClearUI>();
   ui.SAMC = &store;
 
-  Image& panel = MakeImage(engine, "Panel", canvas.GetTransform(), {0.5f, 0.5f}, {0, -1900},
-                           {940, 1320}, kPanel);
-  panel.sprite = RoundedSprite({940, 1320}, 120);
+  // An opaque panel: the board must not show through the result.
+  const Vec2 panelSize{940, 1500};
+  Image& panel = MakeImage(engine, "Panel", canvas.GetTransform(), {0.5f, 0.5f}, {0, -2000},
+                           panelSize, {1, 1, 1, 1});
+  panel.sprite = RoundedSprite(panelSize, 120, kPanel);
   Transform& p = panel.GetTransform();
   ui.rt = panel.Object().FindOwn<UiRect>();
-  Text& title = MakeLabel(engine, "Title", p, "CLEAR!", 110, kInk);
-  title.alignment = TextAlignment::TopCenter;
+  Text& title = MakeLabel(engine, "Title", p, "STAGE CLEAR!", 100, kInk);
+  UiRect& titleRect = *title.GetUiRect();
+  titleRect.anchorMin = {0, 1};
+  titleRect.anchorMax = {1, 1};
+  titleRect.sizeOffset = {0, 140};
+  titleRect.anchoredPosition = {0, -120};
 
-  ui.YourMove = &MakeCounter(engine, "ClearYourMove", p, {0.5f, 1}, {-200, -260}, assets.digits);
+  // Moves and par side by side, each with its caption, and the star between them (over a
+  // faint empty star, so that a clear without it still looks composed).
+  const float counterRow = -330;
+  const struct {
+    const char* caption;
+    float x;
+  } captions[] = {{"MOVES", -250}, {"PAR", 250}};
+  for (const auto& c : captions) {
+    Text& caption = MakeLabel(engine, "Caption", p, c.caption, 46, {0.35f, 0.40f, 0.55f, 1});
+    UiRect& r = *caption.GetUiRect();
+    r.anchorMin = r.anchorMax = {0.5f, 1};
+    r.sizeOffset = {300, 70};
+    r.anchoredPosition = {c.x, counterRow + 110};
+  }
+  ui.YourMove =
+      &MakeCounter(engine, "ClearYourMove", p, {0.5f, 1}, {-250, counterRow}, assets.digits);
   ui.Design_Count =
-      &MakeCounter(engine, "ClearDesignMove", p, {0.5f, 1}, {200, -260}, assets.digits);
-  Image& star = MakeImage(engine, "Star", p, {0.5f, 1}, {0, -420}, {160, 160}, {1, 0.84f, 0.2f, 1});
+      &MakeCounter(engine, "ClearDesignMove", p, {0.5f, 1}, {250, counterRow}, assets.digits);
+  Image& slot = MakeImage(engine, "StarSlot", p, {0.5f, 1}, {0, counterRow + 20}, {170, 170},
+                          {0.80f, 0.84f, 0.92f, 0.6f});
+  slot.sprite = StarSprite();
+  slot.pointerTarget = false;
+  Image& star = MakeImage(engine, "Star", p, {0.5f, 1}, {0, counterRow + 20}, {170, 170},
+                          {1, 0.84f, 0.2f, 1});
   star.sprite = StarSprite();
+  star.pointerTarget = false;
   star.Object().SetActive(false);
   ui.Star = &star.Object();
-  ui.PuzzleFrame = &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -40}, {520, 520}, {1, 1, 1, 0});
-  ui.PuzzleImage = &MakeImage(engine, "PuzzleImage", ui.PuzzleFrame->GetTransform(), {0.5f, 0.5f},
-                              {0, 0}, {480, 480}, {1, 1, 1, 0});
 
-  ui.RetryButton = &AddButton(engine, p, "RetryButton", "Retry", {-310, 130}, Action::Retry, store);
-  ui.GoHomeButton = &AddButton(engine, p, "GoHomeButton", "Home", {0, 130}, Action::Home, store);
-  ui.NextButton = &AddButton(engine, p, "NextButton", "Next", {310, 130}, Action::Next, store);
+  // The picture's frame, its inside painted, so that a stage without a picture still shows a
+  // finished frame; the picture fills the inside.
+  ui.PuzzleFrame = &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -60}, {540, 540},
+                              {1, 1, 1, 0});
+  ui.PuzzleFrame->sprite = PictureFrameSprite();
+  ui.PuzzleFrame->pointerTarget = false;
+  ui.PuzzleImage = &MakeImage(engine, "PuzzleImage", ui.PuzzleFrame->GetTransform(),
+                              {0.5f, 0.5f}, {0, 0}, {440, 440}, {1, 1, 1, 0});
+  ui.PuzzleImage->pointerTarget = false;
+
+  const float buttonRow = 150;
+  ui.RetryButton =
+      &AddButton(engine, p, "RetryButton", "Retry", {-295, buttonRow}, Action::Retry, store);
+  ui.GoHomeButton = &AddButton(engine, p, "GoHomeButton", "Home", {0, buttonRow}, Action::Home, store);
+  ui.NextButton = &AddButton(engine, p, "NextButton", "Next", {295, buttonRow}, Action::Next, store);
   ui.NewRetryButton =
-      &AddButton(engine, p, "NewRetryButton", "Retry", {-170, 130}, Action::Retry, store);
-  ui.NewGoHomeButton =
-      &AddButton(engine, p, "NewGoHomeButton", "Home", {170, 130}, Action::Home, store);
+      &AddButton(engine, p, "NewRetryButton", "Retry", {-160, buttonRow}, Action::Retry, store);
+  SceneObject& newHome =
+      AddButton(engine, p, "NewGoHomeButton", "Home", {160, buttonRow}, Action::Home, store);
+  ui.NewGoHomeButton = &newHome;
+  // Offered with the first clear of a world's last stage: home is where its picture is.
+  Text& lead = MakeLabel(engine, "NewWorldText", newHome.GetTransform(),
+                         "World complete! See its picture at home.", 44, kInk);
+  UiRect& leadRect = *lead.GetUiRect();
+  leadRect.anchorMin = leadRect.anchorMax = {0.5f, 1};
+  leadRect.sizeOffset = {860, 70};
+  leadRect.anchoredPosition = {-160, 60};
   return &root;
 }
 

@@ -364,6 +364,23 @@ SpritePtr WorldPieceSprite(int world, int piece) {
   return sprite;
 }
 
+SpritePtr PictureFrameSprite() {
+  static const SpritePtr sprite = [] {
+    const int size = 216;
+    Painter p(size, size, {1, 1, 1, 0});
+    const Vec2 c{0.5f, 0.5f};
+    Polygon star(StarPoints({0.5f, 0.49f}, 0.22f, 0.1f));
+    p.Fill([&](Vec2 q) { return RoundBox(q, c + Vec2{0, -0.01f}, {0.49f, 0.48f}, 0.08f); },
+           {0.62f, 0.42f, 0.12f, 1});
+    p.Fill([&](Vec2 q) { return RoundBox(q, c, {0.48f, 0.48f}, 0.08f); }, {0.95f, 0.74f, 0.30f, 1});
+    p.Fill([&](Vec2 q) { return RoundBox(q, c, {0.43f, 0.43f}, 0.04f); }, {0.78f, 0.55f, 0.18f, 1});
+    p.Fill([&](Vec2 q) { return RoundBox(q, c, {0.41f, 0.41f}, 0.03f); }, {0.97f, 0.95f, 0.88f, 1});
+    p.Fill([&](Vec2 q) { return star(q); }, {0.90f, 0.86f, 0.74f, 1});
+    return WholeSprite(p.Finish("PictureFrame"), "PictureFrame", size);
+  }();
+  return sprite;
+}
+
 const char* WorldName(int world) {
   return kWorldNames[((world % kWorldCount) + kWorldCount) % kWorldCount];
 }

@@ -22,6 +22,8 @@ SpritePtr MissionMedalSprite();
 SpritePtr WorldPictureSprite(int world);
 // Piece k (0..9) of world w's picture: left to right along the top row, then the bottom row.
 SpritePtr WorldPieceSprite(int world, int piece);
+// The clear screen's picture frame: a gilt rim round a pale inside with a faint star.
+SpritePtr PictureFrameSprite();
 // The world's name and the colour its page is framed in.
 const char* WorldName(int world);
 Color WorldColor(int world);

@@ -7,6 +7,7 @@
 #include "content/flow_templates.h"
 #include "content/match_alpha.h"
 #include "content/palette.h"
+#include "content/select_art.h"
 #include "content/sprite_painter.h"
 #include "content/stage_decor.h"
 #include "content/tutorial_overlay.h"
@@ -34,6 +35,7 @@
 #include "game/progress/count.h"
 #include "game/progress/design_move.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
+#include "game/select/stage_and_world_draw_xxx.h"
 
 namespace qt {
 namespace {
@@ -337,6 +339,32 @@ void BuildStageControls(Engine& engine, Transform& hud) {
   });
 }
 
+// "2 - 3" under the counters for stage 13: the world and the stage within it, as number
+// pictures, on a canvas of its own.
+void BuildStageWorldLabel(Engine& engine) {
+  SceneObject& canvas = MakeCanvas(engine, "LabelCanvas", 0);
+  Image& pill = MakeImage(engine, "StageWorldLabel", canvas.GetTransform(), {0.5f, 1}, {0, -345},
+                          {300, 100}, {1, 1, 1, 0.88f});
+  pill.sprite = RoundedSprite({300, 100}, 50);
+  pill.pointerTarget = false;
+  Transform& p = pill.GetTransform();
+  auto& draw = pill.Object().AddComponent<StageAndWorldDrawXXX>();
+  draw.SAMCM = &pill.Object().AddComponent<StageAndMissionClearManager>();
+  for (int w = 0; w < kWorlds; ++w) draw.WorldNumber.push_back(NumberSprite(w + 1));
+  for (int s = 0; s < kStagesPerWorld; ++s) draw.StageNumber.push_back(NumberSprite(s + 1));
+  Image& world = MakeImage(engine, "WorldNumber", p, {0.5f, 0.5f}, {-80, 0}, {56, 80}, {1, 1, 1, 1});
+  world.keepAspect = true;
+  world.pointerTarget = false;
+  draw.Worldimage = &world;
+  Text& dash = MakeLabel(engine, "Dash", p, "-", 64, {0.13f, 0.18f, 0.36f, 1});
+  dash.Object().FindOwn<UiRect>()->anchoredPosition = {0, 4};
+  // Wide enough for "10".
+  Image& stageImage = MakeImage(engine, "StageNumber", p, {0.5f, 0.5f}, {80, 0}, {100, 80}, {1, 1, 1, 1});
+  stageImage.keepAspect = true;
+  stageImage.pointerTarget = false;
+  draw.Stageimage = &stageImage;
+}
+
 }  // namespace
 
 void BuildStageScene(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets) {
@@ -352,6 +380,7 @@ void BuildStageScene(Engine& engine, const puzzle::Stage& stage, const GameAsset
   piece.FindOwn<PlayerMove4>()->billBoardObsever = &BuildStageDecorations(engine, stage, world);
   Transform& hud = BuildCounters(engine, stage, assets);
   BuildStageControls(engine, hud);
+  BuildStageWorldLabel(engine);
   if (stage.tutorial) BuildTutorialOverlay(engine, *stage.tutorial);
 }
 

@@ -37,6 +37,8 @@ void ClearUI::Start() {
   if (Image* picture = PuzzleImage.Get()) {
     picture->sprite = record ? record->ClearPuzzleImageDirectGet().sprite : nullptr;
     picture->SetColor({1, 1, 1, 0});
+    // No picture shows as none: an image without a sprite would fade in as a blank rectangle.
+    picture->SetEnabled(picture->sprite != nullptr);
   }
   if (Image* frame = PuzzleFrame.Get()) frame->SetColor({1, 1, 1, 0});
   if (MissionCleared()) SetActive(Star, true);
