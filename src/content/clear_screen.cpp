@@ -72,10 +72,10 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   ui.SAMC = &store;
 
   // An opaque panel: the board must not show through the result.
-  const Vec2 panelSize{940, 1500};
+  const Vec2 panelSize{940, 1380};
   Image& panel = MakeImage(engine, "Panel", canvas.GetTransform(), {0.5f, 0.5f}, {0, -2000},
                            panelSize, {1, 1, 1, 1});
-  panel.sprite = RoundedSprite(panelSize, 120, kPanel);
+  panel.sprite = PanelSprite(panelSize, 120, kPanel);
   Transform& p = panel.GetTransform();
   ui.rt = panel.Object().FindOwn<UiRect>();
   Text& title = MakeLabel(engine, "Title", p, "STAGE CLEAR!", 100, kInk);
@@ -83,11 +83,11 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   titleRect.anchorMin = {0, 1};
   titleRect.anchorMax = {1, 1};
   titleRect.sizeOffset = {0, 140};
-  titleRect.anchoredPosition = {0, -120};
+  titleRect.anchoredPosition = {0, -110};
 
   // Moves and par side by side, each with its caption, and the star between them (over a
   // faint empty star, so that a clear without it still looks composed).
-  const float counterRow = -330;
+  const float counterRow = -310;
   const struct {
     const char* caption;
     float x;
@@ -116,7 +116,7 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
 
   // The picture's frame, its inside painted, so that a stage without a picture still shows a
   // finished frame; the picture fills the inside.
-  ui.PuzzleFrame = &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -60}, {540, 540},
+  ui.PuzzleFrame = &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -50}, {540, 540},
                               {1, 1, 1, 0});
   ui.PuzzleFrame->sprite = PictureFrameSprite();
   ui.PuzzleFrame->pointerTarget = false;
@@ -124,7 +124,7 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
                               {0.5f, 0.5f}, {0, 0}, {440, 440}, {1, 1, 1, 0});
   ui.PuzzleImage->pointerTarget = false;
 
-  const float buttonRow = 150;
+  const float buttonRow = 130;
   ui.RetryButton =
       &AddButton(engine, p, "RetryButton", "Retry", {-295, buttonRow}, Action::Retry, store);
   ui.GoHomeButton = &AddButton(engine, p, "GoHomeButton", "Home", {0, buttonRow}, Action::Home, store);

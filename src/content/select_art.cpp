@@ -364,6 +364,22 @@ SpritePtr WorldPieceSprite(int world, int piece) {
   return sprite;
 }
 
+SpritePtr PanelSprite(Vec2 size, float radius, Color fill) {
+  const int w = std::clamp(static_cast<int>(size.x * 0.5f), 8, 1024);
+  const int h = std::clamp(static_cast<int>(size.y * 0.5f), 8, 1024);
+  Painter p(w, h, {fill.r, fill.g, fill.b, 0});
+  const float unit = static_cast<float>(std::min(w, h));
+  const Vec2 extent{static_cast<float>(w) / unit, static_cast<float>(h) / unit};
+  const Vec2 centre = extent * 0.5f;
+  const float r = std::min(radius * 0.5f / unit, 0.5f);
+  const float margin = 12.0f / unit;  // room for the shadow
+  p.Fill([&](Vec2 q) { return RoundBox(q, centre - Vec2{0, margin * 0.3f}, centre - Vec2{margin * 0.6f, margin * 0.7f}, r); },
+         {0.1f, 0.12f, 0.25f, 0.3f}, margin * 0.6f);
+  p.Fill([&](Vec2 q) { return RoundBox(q, centre + Vec2{0, margin * 0.2f}, centre - Vec2{margin, margin}, r); },
+         {fill.r, fill.g, fill.b, 1});
+  return WholeSprite(p.Finish("Panel"), "Panel");
+}
+
 SpritePtr PictureFrameSprite() {
   static const SpritePtr sprite = [] {
     const int size = 216;

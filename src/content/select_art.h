@@ -22,6 +22,9 @@ SpritePtr MissionMedalSprite();
 SpritePtr WorldPictureSprite(int world);
 // Piece k (0..9) of world w's picture: left to right along the top row, then the bottom row.
 SpritePtr WorldPieceSprite(int world, int piece);
+// A flat rounded panel of `size` (canvas units, painted at half as many pixels) with a soft
+// shadow under it: dialogs and result screens, which are not to be pressed.
+SpritePtr PanelSprite(Vec2 size, float radius, Color fill);
 // The clear screen's picture frame: a gilt rim round a pale inside with a faint star.
 SpritePtr PictureFrameSprite();
 // The world's name and the colour its page is framed in.

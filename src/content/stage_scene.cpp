@@ -356,7 +356,7 @@ void BuildStageWorldLabel(Engine& engine) {
   world.keepAspect = true;
   world.pointerTarget = false;
   draw.Worldimage = &world;
-  Text& dash = MakeLabel(engine, "Dash", p, "-", 64, {0.13f, 0.18f, 0.36f, 1});
+  Text& dash = MakeLabel(engine, "Dash", p, "-", 84, {0.13f, 0.18f, 0.36f, 1});
   dash.Object().FindOwn<UiRect>()->anchoredPosition = {0, 4};
   // Wide enough for "10".
   Image& stageImage = MakeImage(engine, "StageNumber", p, {0.5f, 0.5f}, {80, 0}, {100, 80}, {1, 1, 1, 1});

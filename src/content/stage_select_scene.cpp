@@ -32,10 +32,10 @@ constexpr Color kInk{0.18f, 0.22f, 0.34f, 1};
 // stays inside the narrowest phone canvas (about 960 units at 412 x 915 CSS pixels).
 constexpr float kPageWidth = 1080;
 constexpr float kPageHeight = 1700;
-constexpr float kPiece = 180;
-constexpr Vec2 kPictureCentre{0, 250};
-constexpr float kMedalRow = -45;
-constexpr float kButtonRows[2] = {-255, -455};
+constexpr float kPiece = 172;
+constexpr Vec2 kPictureCentre{0, 260};
+constexpr float kMedalRow = -40;
+constexpr float kButtonRows[2] = {-270, -480};
 constexpr float kButtonSize = 168;
 constexpr float kButtonStep = 184;
 
@@ -81,9 +81,9 @@ PageParts BuildPicture(Engine& engine, Transform& page, int world, const std::ve
   // Mission medals first: a stage's record keeps the picture registered last, which must be
   // its stage-clear piece (the clear screen shows it).
   for (size_t k = 0; k < stages.size(); ++k) {
-    const float x = (static_cast<float>(k) - 4.5f) * 92;
+    const float x = (static_cast<float>(k) - 4.5f) * 88;
     Image& medal = MakeImage(engine, "Mission" + TwoDigits(world * 10 + static_cast<int>(k) + 1),
-                             page, {0.5f, 0.5f}, {x, kMedalRow}, {78, 78}, {0, 0, 0, 1});
+                             page, {0.5f, 0.5f}, {x, kMedalRow}, {74, 74}, {0, 0, 0, 1});
     medal.sprite = MissionMedalSprite();
     medal.pointerTarget = false;
     auto& piece = medal.Object().AddComponent<HomeImage>();
@@ -249,7 +249,11 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
 
   Text& hint = MakeLabel(engine, "Hint", c, "Swipe or tap the arrows for more worlds", 40,
                          {0.30f, 0.36f, 0.52f, 0.8f});
-  hint.Object().FindOwn<UiRect>()->anchoredPosition = {0, -700};
+  UiRect& hintRect = *hint.GetUiRect();
+  hintRect.anchorMin = {0, 0};
+  hintRect.anchorMax = {1, 0};
+  hintRect.sizeOffset = {0, 80};
+  hintRect.anchoredPosition = {0, 200};
 }
 
 }  // namespace qt
