@@ -72,7 +72,7 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   ui.SAMC = &store;
 
   // An opaque panel: the board must not show through the result.
-  const Vec2 panelSize{940, 1380};
+  const Vec2 panelSize{940, 1320};
   Image& panel = MakeImage(engine, "Panel", canvas.GetTransform(), {0.5f, 0.5f}, {0, -2000},
                            panelSize, {1, 1, 1, 1});
   panel.sprite = PanelSprite(panelSize, 120, kPanel);
@@ -87,7 +87,7 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
 
   // Moves and par side by side, each with its caption, and the star between them (over a
   // faint empty star, so that a clear without it still looks composed).
-  const float counterRow = -310;
+  const float counterRow = -300;
   const struct {
     const char* caption;
     float x;
@@ -116,7 +116,7 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
 
   // The picture's frame, its inside painted, so that a stage without a picture still shows a
   // finished frame; the picture fills the inside.
-  ui.PuzzleFrame = &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -50}, {540, 540},
+  ui.PuzzleFrame = &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -40}, {540, 540},
                               {1, 1, 1, 0});
   ui.PuzzleFrame->sprite = PictureFrameSprite();
   ui.PuzzleFrame->pointerTarget = false;
