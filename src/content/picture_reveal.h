@@ -27,9 +27,6 @@ class PictureReveal : public ComponentOf<PictureReveal> {
   float delay = 0.7f;    // seconds before the first piece: the fade-in and a breath
   float stagger = 0.3f;  // seconds between pieces
 
-  // The pieces that were noted at start for revealing, by index into `pieces`.
-  const std::vector<int>& Fresh() const { return fresh_; }
-
  protected:
   void Start() override;
   void OnFrame() override;
