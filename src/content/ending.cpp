@@ -22,14 +22,14 @@ void EndingCelebration::Start() {
   const ObjectRef self = &Object();
   if (Image* d = dim.Get()) {
     d->SetColor({0.05f, 0.05f, 0.15f, 0});
-    tween::AlphaTo(self, *d, 0.55f, kFade);
-    tween::AlphaTo(self, *d, 0, kFade).SetDelay(hold);
+    tween::Fade(self, *d, 0.55f, kFade);
+    tween::Fade(self, *d, 0, kFade).WithDelay(hold);
   }
   if (SceneObject* b = banner.Get()) {
     Transform& t = b->GetTransform();
     t.SetLocalScale({0.1f, 0.1f, 1});
-    tween::ScaleTo(t, {1, 1, 1}, 0.6f).SetEase(Ease::OutBack);
-    tween::ScaleTo(t, {0.01f, 0.01f, 1}, kFade).SetDelay(hold).SetEase(Ease::InQuad);
+    tween::Scale(t, {1, 1, 1}, 0.6f).WithEase(Ease::OutOvershoot);
+    tween::Scale(t, {0.01f, 0.01f, 1}, kFade).WithDelay(hold).WithEase(Ease::InQuadratic);
   }
   for (size_t i = 0; i < stars.size(); ++i) {
     Image* star = stars[i].Get();
@@ -42,13 +42,13 @@ void EndingCelebration::Start() {
     const float wave = i % 2 ? 0.35f : 0.15f;
     r->anchoredPosition = {0, 0};
     star->SetColor({1, 0.85f, 0.3f, 1});
-    tween::AnchorPosTo(self, *r, {std::cos(angle) * reach, std::sin(angle) * reach}, 1.6f)
-        .SetDelay(wave);
-    tween::AlphaTo(self, *star, 0, 1.2f).SetDelay(wave + 0.6f);
+    tween::AnchoredPosition(self, *r, {std::cos(angle) * reach, std::sin(angle) * reach}, 1.6f)
+        .WithDelay(wave);
+    tween::Fade(self, *star, 0, 1.2f).WithDelay(wave + 0.6f);
   }
-  tween::DelayedCall(hold + kFade, [self] {
+  tween::CallAfter(hold + kFade, [self] {
     if (SceneObject* o = self.Get()) o->GetEngine().Destroy(*o);
-  }).SetLink(self);
+  }).WithOwner(self);
 }
 
 ObjectRef MakeEndingTemplate(Engine& engine) {

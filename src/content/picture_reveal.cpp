@@ -43,7 +43,7 @@ Steps PictureReveal::Run() {
       // The piece also drops into its place, so that the eye finds it.
       Transform& t = piece->GetTransform();
       t.SetLocalScale({1.35f, 1.35f, 1});
-      tween::ScaleTo(t, {1, 1, 1}, 0.5f);
+      tween::Scale(t, {1, 1, 1}, 0.5f);
       engine.Steps().Start(*piece, piece->ImageEffect());
     }
     co_await WaitSeconds(stagger);
@@ -80,7 +80,7 @@ void PictureReveal::ShowRibbon(int world, bool animate) {
   if (!complete || !animate) return;
   Transform& t = ribbon->GetTransform();
   t.SetLocalScale({0.2f, 0.2f, 1});
-  tween::ScaleTo(t, {1, 1, 1}, 0.45f).SetEase(Ease::OutBack);
+  tween::Scale(t, {1, 1, 1}, 0.45f).WithEase(Ease::OutOvershoot);
 }
 
 }  // namespace qt

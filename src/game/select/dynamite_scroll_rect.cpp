@@ -121,12 +121,12 @@ void DynamiteScrollRect::Scroll(Vec2 vec) {
     SetActive(arrows->Right, false);
     SetActive(arrows->Left, false);
   }
-  scroll_ = tween::NewSequence();
-  scroll_.Append(tween::AnchorPosTo(&c->Object(), *c, vec, ScrollSpeed));
+  scroll_ = tween::EmptySequence();
+  scroll_.AppendTween(tween::AnchoredPosition(&c->Object(), *c, vec, ScrollSpeed));
   horizontal = false;
   // The callback reaches into this component: it must not outlive it.
-  scroll_.SetLink(&Object());
-  scroll_.OnComplete([this] {
+  scroll_.WithOwner(&Object());
+  scroll_.WithCompletionCallback([this] {
     horizontal = true;
     curpage = -pageIndex;
     ArrowActive();

@@ -40,7 +40,7 @@ class DynamiteScrollRect : public ComponentOf<DynamiteScrollRect, ScrollView> {
   void Save();
   bool Load();
   // A page scroll is animating.
-  bool IsScrolling() const { return scroll_.IsActive(); }
+  bool IsScrolling() const { return scroll_.IsRunning(); }
 
   void OnDragEnd(const UiPointer& data) override;
 

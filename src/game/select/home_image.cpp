@@ -41,10 +41,10 @@ void HomeImage::ImageEffect_Hontai() {
   Image* picture = image.Get();
   if (!picture) return;
   isAnim = true;
-  Sequence reveal = tween::NewSequence();
-  reveal.Append(tween::AlphaTo(&Object(), *picture, 1, kRevealSeconds));
-  reveal.SetLink(&Object());
-  reveal.OnComplete([this] {
+  Sequence reveal = tween::EmptySequence();
+  reveal.AppendTween(tween::Fade(&Object(), *picture, 1, kRevealSeconds));
+  reveal.WithOwner(&Object());
+  reveal.WithCompletionCallback([this] {
     if (Image* shown = image.Get()) shown->SetColor(kShown);
     isAnim = false;
   });

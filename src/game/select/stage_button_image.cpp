@@ -27,7 +27,7 @@ void StageButtonImage::Start() {
 void StageButtonImage::ImageChange() {
   const Stage* record = stage.Get();
   if (!record) return;
-  Sequence wobble = tween::NewSequence();
+  Sequence wobble = tween::EmptySequence();
   size_t index = 0;
   if (record->Get_MissionClear()) {
     if (Shine* shine = Object().FindOwn<Shine>()) shine->SetEnabled(true);
@@ -35,10 +35,10 @@ void StageButtonImage::ImageChange() {
   } else if (record->Get_StageClear()) {
     Transform& t = Object().GetTransform();
     // A punch of zero strength holds the button still.
-    wobble.Append(tween::PunchRotation(t, {0, 0, 0}, kHoldSeconds, kVibrato, kElasticity));
-    wobble.Append(
-        tween::PunchRotation(t, {0, 0, kWobbleDegrees}, kWobbleSeconds, kVibrato, kElasticity));
-    wobble.SetLoops(-1);
+    wobble.AppendTween(tween::LocalRotationPunch(t, {0, 0, 0}, kHoldSeconds, kVibrato, kElasticity));
+    wobble.AppendTween(
+        tween::LocalRotationPunch(t, {0, 0, kWobbleDegrees}, kWobbleSeconds, kVibrato, kElasticity));
+    wobble.WithLoopCount(-1);
     index = 1;
   }
   // Scene data gives three pictures; fewer leave the button's own picture as it is.

@@ -19,25 +19,25 @@ void Title::Start() {
   // Held for the rest of the run; the web build paces its display callbacks to it.
   Object().GetEngine().GetTime().targetFramesPerSecond = kFrameRate;
 
-  Sequence cover = tween::NewSequence();
+  Sequence cover = tween::EmptySequence();
   if (Image* black = BlackTaku.Get())
-    cover.Append(tween::AlphaTo(&black->Object(), *black, 0, kCoverSeconds));
+    cover.AppendTween(tween::Fade(&black->Object(), *black, 0, kCoverSeconds));
   if (Image* prompt = button.Get()) prompt->SetColor({1, 1, 1, 0});
   if (Image* black = BlackTaku.Get()) black->Object().SetActive(true);
   if (Button* start = StartButton.Get()) start->SetEnabled(false);
-  cover.SetLink(&Object());
-  cover.OnComplete([this] { Blink(); });
+  cover.WithOwner(&Object());
+  cover.WithCompletionCallback([this] { Blink(); });
 }
 
 void Title::Blink() {
   if (Image* prompt = button.Get()) {
     prompt->Object().SetActive(true);
     const ObjectRef owner = &prompt->Object();
-    Sequence blink = tween::NewSequence();
-    blink.Append(tween::AlphaTo(owner, *prompt, 1, kBlinkInSeconds));
-    blink.Append(tween::AlphaTo(owner, *prompt, 1, kBlinkHoldSeconds));
-    blink.Append(tween::AlphaTo(owner, *prompt, 0, kBlinkOutSeconds));
-    blink.SetLoops(-1);
+    Sequence blink = tween::EmptySequence();
+    blink.AppendTween(tween::Fade(owner, *prompt, 1, kBlinkInSeconds));
+    blink.AppendTween(tween::Fade(owner, *prompt, 1, kBlinkHoldSeconds));
+    blink.AppendTween(tween::Fade(owner, *prompt, 0, kBlinkOutSeconds));
+    blink.WithLoopCount(-1);
   }
   if (Button* start = StartButton.Get()) start->SetEnabled(true);
 }
