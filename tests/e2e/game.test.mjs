@@ -76,8 +76,9 @@ describe('web build on a phone', () => {
     assert.equal(page_.overscroll, 'none');
     assert.equal(page_.scrollable, false);
 
-    // The start button is where find() says: a tap there lands on it.
-    const start = await find(page, 'StartButton');
+    // The start button is where find() says: a tap there lands on it, once the title's cover
+    // has faded.
+    const start = await waitInteractable(page, 'StartButton');
     assert.ok(start.width > 50 && start.height > 20, JSON.stringify(start));
     assert.ok(start.x >= 0 && start.y >= 0 && start.x + start.width <= 390 &&
               start.y + start.height <= 844, JSON.stringify(start));

@@ -137,6 +137,10 @@ describe('title and stage select on a phone', () => {
     assert.equal(begin.moves, 0);
     assert.ok(await find(page, 'StageWorldLabel'), 'the world and stage label');
     await screenshot(page, 'stage21-start');
+    if (begin.tutorial) {
+      await tap(page, 'TutorialCloseButton');
+      await waitState(page, (t) => t.held === false, { what: 'the tutorial closed' });
+    }
     const letters = [...stage21Solution];
     for (let i = 0; i < letters.length; ++i) {
       await swipeBoard(page, letters[i]);
