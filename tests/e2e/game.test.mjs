@@ -106,7 +106,9 @@ describe('web build on a phone', () => {
     const { context, page, problems } = await openPhone(browser);
     await page.goto(site.url);
     await waitState(page, (s) => s.scene === 'Title', { what: 'the title' });
-    assert.equal(await page.evaluate(() => Module.qtAudio), undefined,
+    // The audio context may already be made (in an idle moment), but nothing sounds before a
+    // gesture.
+    assert.equal(await page.evaluate(() => (Module.qtAudio ? Module.qtAudio.played : 0)), 0,
                  'no audio before a gesture');
     await tap(page, 'StartButton');
     // The tap's touchend started the sound: the game's samples reach the audio context.
