@@ -201,7 +201,9 @@ void BuildCamera(Engine& engine, const puzzle::Stage& stage, const WorldPalette&
                              halfDepth * std::sin(pitch * kDegToRad) / (tanV * 0.78f), 7.0f});
   // The board sits a little below the screen's centre, under the counters.
   Vec3 target = centre + Vec3{0, 0.4f, halfDepth * 0.12f};
-  const float kFarthest = 17;
+  // Far enough that every board within the stage file's limits (9 columns, 16 rows) is seen
+  // whole at the start on a portrait phone: a player reads the puzzle before the first roll.
+  const float kFarthest = 40;
   if (distance > kFarthest) {
     // Too big to show whole: the near rows round the piece and the way to the goal, which the
     // follow keeps in view as the piece rolls.
