@@ -575,6 +575,16 @@ StepOutcome Model::Step(Scratch& s, const Piece& in, Swipe swipe, Piece& out, Tr
 
 void Model::Expand(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
                    std::array<Piece, 4>& out) const {
+  ExpandSwipes(s, in, result, out, nullptr);
+}
+
+void Model::ExpandRolls(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
+                        std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const {
+  ExpandSwipes(s, in, result, out, &rolls);
+}
+
+void Model::ExpandSwipes(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
+                         std::array<Piece, 4>& out, std::array<RollEnd, 4>* rolls) const {
   assert(std::none_of(out.begin(), out.end(), [&in](const Piece& p) { return &p == &in; }));
   Load(s, in);
   // Every swipe starts from the same piece: its sides and footing are found once.
@@ -592,7 +602,9 @@ void Model::Expand(Scratch& s, const Piece& in, std::array<Expansion, 4>& result
     Expansion& e = result[i];
     e = {};
     if (Roll(s, swipe, e.outcome)) {
-      Store(s, out[i]);
+      const bool joined = s.blocks.size() != in.cubes.size();
+      if (rolls) (*rolls)[i] = {s.root, joined};
+      if (!rolls || joined) Store(s, out[i]);
       e.changed = true;
       loaded = false;
       continue;
@@ -608,8 +620,9 @@ void Model::Expand(Scratch& s, const Piece& in, std::array<Expansion, 4>& result
       continue;
     }
     Wobble(s, true, true, e.outcome);
-    Store(s, out[i]);
-    e.changed = !(out[i] == in);
+    // A wobble moves no cube for good: the piece changed only when its walks joined one.
+    e.changed = s.blocks.size() != in.cubes.size();
+    if (e.changed) Store(s, out[i]);
     loaded = false;
   }
 }

@@ -107,6 +107,17 @@ class Model {
   void Expand(Scratch& scratch, const Piece& in, std::array<Expansion, 4>& result,
               std::array<Piece, 4>& out) const;
 
+  // The same for a search that keeps the piece's shape itself: after a roll that joined no
+  // cube, `out[i]` is left as it was and `rolls[i].root` says where the root cube went (the
+  // cubes turned with it). Most rolls join nothing, and copying their cubes out costs as much
+  // as the roll.
+  struct RollEnd {
+    Cell root;
+    bool joined = false;  // cubes joined: the piece is in out[i]
+  };
+  void ExpandRolls(Scratch& scratch, const Piece& in, std::array<Expansion, 4>& result,
+                   std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const;
+
   // The same, each call with a scratch of its own: for a call or two. Loops make one scratch
   // with NewScratch and pass it (making one clears a grid over the board).
   Piece Start(Trace* trace = nullptr) const;
@@ -171,6 +182,9 @@ class Model {
   void Store(const Scratch& s, Piece& out) const;
   // Loads `in` again, with the sides and footing it was found to have.
   void Reload(Scratch& s, const Piece& in, const Outer& outer, const Footing& footing) const;
+  // Expand, or with `rolls` ExpandRolls.
+  void ExpandSwipes(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
+                    std::array<Piece, 4>& out, std::array<RollEnd, 4>* rolls) const;
 
   Stage stage_;
   BoardIndex board_;

@@ -422,6 +422,7 @@ class Search {
 
   // A successor's shape and frame; kNoShape: none to add, or it cannot be stored.
   struct Successor {
+    Cell root;
     uint32_t shape = kNoShape;
     OrientationId frame = 0;
   };
@@ -434,34 +435,40 @@ class Search {
     OrientationId frame;
     StateKey::Unpack(keys_[index], root, shape, frame);
     shapes_.Unpack(shape, frame, root, piece_);
-    model_.Expand(modelScratch_, piece_, expansion_, outs_);
+    model_.ExpandRolls(modelScratch_, piece_, expansion_, outs_, rolls_);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
       const Model::Expansion& e = expansion_[n];
       Successor& next = successors_[n];
       next = {};
       const bool wanted = e.outcome.rolled ? rolls && !e.outcome.cleared : e.changed;
       if (!wanted) continue;
-      const Piece& p = outs_[n];
-      if (p.cubes.size() != piece_.cubes.size()) {
-        if (!shapes_.Intern(p, next.shape, next.frame)) next.shape = kNoShape;
-      } else {
-        // Cubes only ever join: with as many cubes the shape is the same, its frame turned by a
-        // roll.
+      if (e.outcome.rolled && !rolls_[n].joined) {
+        // Cubes only ever join: a roll that joined none keeps the shape and turns its frame.
+        next.root = rolls_[n].root;
         next.shape = shape;
-        next.frame =
-            e.outcome.rolled ? shapes_.Canonical(shape, Rolled(frame, kSwipeOrder[n])) : frame;
+        next.frame = shapes_.Canonical(shape, Rolled(frame, kSwipeOrder[n]));
+      } else {
+        const Piece& p = outs_[n];
+        next.root = p.root;
+        if (p.cubes.size() != piece_.cubes.size()) {
+          if (!shapes_.Intern(p, next.shape, next.frame)) next.shape = kNoShape;
+        } else {
+          next.shape = shape;  // a refusal that moved the piece without turning it
+          next.frame = frame;
+        }
       }
       // The visited set is far larger than the caches: the slots of the four successors are
       // fetched together rather than one miss after another.
       uint64_t key;
-      if (next.shape != kNoShape && StateKey::Pack(p.root, next.shape, next.frame, key))
+      if (next.shape != kNoShape && StateKey::Pack(next.root, next.shape, next.frame, key))
         known_.Prefetch(key);
     }
   }
 
   // Adds successor `n` of the expanded state `parent`; `index` names it either way.
   Added AddSuccessor(size_t n, uint32_t parent, uint32_t& index) {
-    return Add(outs_[n].root, successors_[n], parent, static_cast<uint8_t>(kSwipeOrder[n]), index);
+    const Successor& s = successors_[n];
+    return Add(s.root, s, parent, static_cast<uint8_t>(kSwipeOrder[n]), index);
   }
 
   // Adds a state unless it is known; `index` names it either way. Failed: the search has to
@@ -513,7 +520,8 @@ class Search {
   ShapeTable shapes_;
   Piece piece_;  // the state being expanded
   std::array<Model::Expansion, 4> expansion_;
-  std::array<Piece, 4> outs_;
+  std::array<Piece, 4> outs_;            // successors that the model stored whole
+  std::array<Model::RollEnd, 4> rolls_;  // where the others' root cubes went
   std::array<Successor, 4> successors_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool outOfTime_ = false;
