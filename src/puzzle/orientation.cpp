@@ -10,7 +10,7 @@ struct OrientationTables {
   std::array<Orientation, kOrientationCount> all{};
   std::array<std::array<OrientationId, 4>, kOrientationCount> rolled{};
 
-  OrientationTables() {
+  constexpr OrientationTables() {
     // Every whole-turn rotation is reached from the identity by rolls; a breadth-first walk
     // numbers them with the identity first.
     int count = 1;
@@ -35,10 +35,11 @@ struct OrientationTables {
   }
 };
 
-const OrientationTables& Tables() {
-  static const OrientationTables tables;
-  return tables;
-}
+// Built by the compiler: Rolled sits in the solver's innermost loop, where a guarded static
+// costs a check per call.
+constexpr OrientationTables kTables;
+
+const OrientationTables& Tables() { return kTables; }
 
 }  // namespace
 
