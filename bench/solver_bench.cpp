@@ -60,6 +60,12 @@ Stage MakeStage(int n, uint32_t seed) {
   return r ? *r.stage : Stage{};
 }
 
+// What every board should reach: states visited per second on one core (natively; the web
+// build aims for kTargetWebRate) and the visited set's memory per state.
+[[maybe_unused]] constexpr double kTargetRate = 2e6;  // read by the native reporter only
+constexpr double kTargetWebRate = 1e6;
+constexpr double kTargetBytes = 64;
+
 // Large open boards can hold more states than a benchmark should wait for.
 constexpr int64_t kMaxStates = 2'000'000;
 
@@ -82,8 +88,8 @@ double SecondsSince(Clock::time_point start) {
 }
 
 int RunPlain() {
-  std::printf("%-22s %10s %8s %12s %12s %8s\n", "board", "ms/solve", "moves", "states", "states/s",
-              "B/state");
+  std::printf("%-22s %10s %8s %12s %12s %8s  %s\n", "board", "ms/solve", "moves", "states",
+              "states/s", "B/state", "targets");
   double slowest = 0;
   double worstBytes = 0;
   for (int n : kBoardSizes) {
@@ -102,8 +108,9 @@ int RunPlain() {
     const double seconds = SecondsSince(start);
     const double rate = static_cast<double>(states) / seconds;
     const double bytes = static_cast<double>(last.bytes) / static_cast<double>(last.states);
-    std::printf("BM_Solve/%-13d %10.3f %8d %12lld %11.3fM %8.1f\n", n, 1000 * seconds / runs,
-                last.moves, static_cast<long long>(last.states), rate / 1e6, bytes);
+    std::printf("BM_Solve/%-13d %10.3f %8d %12lld %11.3fM %8.1f  %s\n", n, 1000 * seconds / runs,
+                last.moves, static_cast<long long>(last.states), rate / 1e6, bytes,
+                rate >= kTargetWebRate && bytes <= kTargetBytes ? "met" : "MISSED");
     slowest = slowest == 0 ? rate : std::min(slowest, rate);
     worstBytes = std::max(worstBytes, bytes);
   }
@@ -120,9 +127,10 @@ int RunPlain() {
   std::printf("BM_CheckFiftyStages    %10.3f ms, %lld states\n", 1000 * SecondsSince(start),
               static_cast<long long>(states));
   std::printf(
-      "slowest board %.3fM states/s (target 1M in the web build), most %.1f bytes/state "
-      "(target 64)\n",
-      slowest / 1e6, worstBytes);
+      "slowest board %.3fM states/s (target %.0fM in the web build: %s), most %.1f bytes/state "
+      "(target %.0f: %s)\n",
+      slowest / 1e6, kTargetWebRate / 1e6, slowest >= kTargetWebRate ? "met" : "MISSED",
+      worstBytes, kTargetBytes, worstBytes <= kTargetBytes ? "met" : "MISSED");
   return 0;
 }
 
@@ -178,5 +186,47 @@ BENCHMARK(BM_CheckFiftyStages)->Unit(benchmark::kMillisecond);
 #ifdef QT_PLAIN_BENCH
 int main() { return qt::puzzle::RunPlain(); }
 #else
-BENCHMARK_MAIN();
+namespace {
+
+// The console's table, then each board's figures against the targets.
+class TargetReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto rate = run.counters.find("states/s");
+      auto bytes = run.counters.find("bytes/state");
+      if (rate == run.counters.end() || bytes == run.counters.end()) continue;
+      rows_.push_back({run.benchmark_name(), rate->second.value, bytes->second.value});
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-16s %12s %8s %12s  (targets: %.0fM states/s natively, %.0f bytes/state)\n",
+                "board", "states/s", "", "bytes/state", qt::puzzle::kTargetRate / 1e6,
+                qt::puzzle::kTargetBytes);
+    for (const Row& row : rows_)
+      std::printf("%-16s %11.2fM %8s %12.1f %8s\n", row.name.c_str(), row.rate / 1e6,
+                  row.rate >= qt::puzzle::kTargetRate ? "met" : "MISSED", row.bytes,
+                  row.bytes <= qt::puzzle::kTargetBytes ? "met" : "MISSED");
+  }
+
+ private:
+  struct Row {
+    std::string name;
+    double rate, bytes;
+  };
+  std::vector<Row> rows_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TargetReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
 #endif
