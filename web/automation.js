@@ -12,10 +12,12 @@
   }
   window.quarterturn = {
     // { scene, sceneIndex, moves, par, root, cubes, isMove, goal, cleared, curStage, held,
-    //   tutorial, curPage, pageIndex, scrolling, fading, music }: held is true while the piece
-    //   ignores swipes (a tutorial or the confirm dialog is up), tutorial the open overlay's
-    //   name or null; on the stage select pageIndex is the strip's page index (0, -1, ...) and
-    //   scrolling is true while a page scroll animates, both null elsewhere.
+    //   tutorial, hint, hints, curPage, pageIndex, scrolling, fading, music, musicOn,
+    //   effectsOn }: held is true while the piece ignores swipes (a tutorial or the confirm
+    //   dialog is up), tutorial the open overlay's name or null, hint the last hinted direction
+    //   or null, hints the hints used on this stage; on the stage select pageIndex is the
+    //   strip's page index (0, -1, ...) and scrolling is true while a page scroll animates, both
+    //   null elsewhere; musicOn and effectsOn are the sound settings.
     state: function () { return ask('_QuarterturnState'); },
     // { x, y, width, height, active, interactable } in CSS pixels of the viewport, or null.
     // Names the tests rely on: "StartButton"; on the stage select "Stage01" ... "Stage50",
@@ -31,6 +33,19 @@
       stringToUTF8(text, pointer, size);
       try {
         return JSON.parse(UTF8ToString(Module['_QuarterturnFind'](pointer)));
+      } finally {
+        _free(pointer);
+      }
+    },
+    // The text of the named object (an input field, a label, a button's label), or null.
+    text: function (name) {
+      if (!started()) return null;
+      const value = String(name);
+      const size = lengthBytesUTF8(value) + 1;
+      const pointer = _malloc(size);
+      stringToUTF8(value, pointer, size);
+      try {
+        return JSON.parse(UTF8ToString(Module['_QuarterturnText'](pointer)));
       } finally {
         _free(pointer);
       }

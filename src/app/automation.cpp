@@ -13,10 +13,15 @@
 #include "engine/mesh_renderer.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "engine/ui_system.h"
+#include "game/assist/hint_tally.h"
+#include "game/assist/stage_hint.h"
 #include "game/board/block.h"
 #include "game/board/player_block_list.h"
 #include "game/flow/music.h"
+#include "game/flow/sound_settings.h"
 #include "game/flow/transition_screen.h"
 #include "game/player/player_move4.h"
 #include "game/progress/array_prefs.h"
@@ -131,9 +136,13 @@ std::string AutomationState(Engine& engine) {
     j["curStage"] = StageAndMissionClearManager::CurStageGet();
     j["held"] = move->RockMega;
     j["tutorial"] = OpenTutorial(engine);
+    const StageHint* hint = engine.FindComponent<StageHint>();
+    std::optional<char> last = hint ? hint->LastHint() : std::nullopt;
+    j["hint"] = last ? Json(std::string(1, *last)) : Json();
+    j["hints"] = HintTally::Used(StageAndMissionClearManager::CurStageGet());
   } else {
     for (const char* key : {"moves", "par", "root", "cubes", "isMove", "goal", "cleared",
-                            "curStage", "held", "tutorial"})
+                            "curStage", "held", "tutorial", "hint", "hints"})
       j[key] = nullptr;
   }
   j["curPage"] = StageSelectPage(engine);
@@ -147,7 +156,20 @@ std::string AutomationState(Engine& engine) {
   const TransitionScreen* fade = TransitionScreen::Instance();
   j["fading"] = fade && fade->IsFade();
   j["music"] = MusicPlaying();
+  j["musicOn"] = SoundSettings::MusicOn(engine.Prefs());
+  j["effectsOn"] = SoundSettings::EffectsOn(engine.Prefs());
   return Dump(j);
+}
+
+std::string AutomationText(const Engine& engine, std::string_view name) {
+  const SceneObject* object = engine.Find(name);
+  if (!object) return "null";
+  if (const InputField* field = object->FindOwn<InputField>()) return Dump(Json(field->text));
+  if (const Text* text = object->FindOwn<Text>()) return Dump(Json(text->text));
+  for (const SceneObject* child : object->Children())
+    if (const Text* text = child->FindOwn<Text>(); text && child->Name() == "Label")
+      return Dump(Json(text->text));
+  return "null";
 }
 
 std::string AutomationFind(const Engine& engine, std::string_view name, const CanvasFit& fit,

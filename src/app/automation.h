@@ -19,12 +19,18 @@ class PrefStore;
 struct CanvasFit;
 
 // { scene, sceneIndex, moves, par, root, cubes, isMove, goal, cleared, curStage, held, tutorial,
-//   curPage, pageIndex, scrolling, fading, music }; the piece's keys, curStage, held (the piece
-// ignores swipes) and tutorial (the name of the tutorial overlay on screen, or null) are null
-// outside a stage scene; curPage is -1 and pageIndex and scrolling null outside the stage
-// select screen (there pageIndex is the strip's page index, 0 or negative, and scrolling is
-// true while a page scroll animates); music is -1 while no track plays.
+//   hint, hints, curPage, pageIndex, scrolling, fading, music, musicOn, effectsOn }; the piece's
+// keys, curStage, held (the piece ignores swipes), tutorial (the name of the tutorial overlay on
+// screen, or null), hint (the last hinted direction in this scene, or null) and hints (hints
+// used on this stage in this run) are null outside a stage scene; curPage is -1 and pageIndex
+// and scrolling null outside the stage select screen (there pageIndex is the strip's page
+// index, 0 or negative, and scrolling is true while a page scroll animates); music is -1 while
+// no track plays; musicOn and effectsOn are the sound settings.
 std::string AutomationState(Engine& engine);
+
+// The text of the first active object named `name`: an input field's text, a label's, or a
+// button's label; "null" when there is none.
+std::string AutomationText(const Engine& engine, std::string_view name);
 
 // { x, y, width, height, active, interactable } of the first active object named `name`, in
 // CSS pixels of the viewport with x and y the top-left corner: a UI element's rectangle, or

@@ -3,6 +3,7 @@
 // (web/automation.js wraps them as window.quarterturn).
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "content/scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui_system.h"
+#include "game/assist/settings_panel.h"
 #include "platform/web/web_platform.h"
 
 // clang-format off
@@ -25,6 +29,43 @@ EM_JS(int, QtStageParameter, (), {
 EM_JS(int, QtDebugParameter, (), {
   return new URLSearchParams(window.location.search).get('debug') === '1' ? 1 : 0;
 });
+
+// A phone's keyboard, and pasting, reach a canvas only through the page's own text entry: a
+// focused field asks through the browser's prompt. The answer is malloc'ed UTF-8 (freed by the
+// caller), or 0 when the prompt was dismissed.
+EM_JS(char*, QtPromptText, (const char* current), {
+  const answer = window.prompt('Enter progress code', UTF8ToString(current));
+  if (answer === null) return 0;
+  const size = lengthBytesUTF8(answer) + 1;
+  const text = _malloc(size);
+  stringToUTF8(answer, text, size);
+  return text;
+});
+
+EM_JS(void, QtCopyText, (const char* text), {
+  const value = UTF8ToString(text);
+  if (navigator.clipboard && navigator.clipboard.writeText)
+    navigator.clipboard.writeText(value).catch(function () {});
+});
+
+// Asks once per run that the browser keep the site's storage (saved progress) under storage
+// pressure, and logs the answer.
+EM_JS(void, QtAskPersistentStorage, (), {
+  function say(line) {
+    const size = lengthBytesUTF8(line) + 1;
+    const text = _malloc(size);
+    stringToUTF8(line, text, size);
+    Module['_QuarterturnLogLine'](text);
+    _free(text);
+  }
+  if (!navigator.storage || !navigator.storage.persist) {
+    say('storage: persist unavailable');
+    return;
+  }
+  navigator.storage.persist().then(
+      function (kept) { say(kept ? 'storage: persist granted' : 'storage: persist refused'); },
+      function () { say('storage: persist failed'); });
+});
 // clang-format on
 
 namespace {
@@ -36,6 +77,8 @@ std::string answer;               // the last hook's answer, read by the page at
 // The stages are embedded in the program under /stages; each is read when first entered.
 void StartGame(qt::Engine& e) {
   engine = &e;
+  qt::SettingsPanel::copyToClipboard = [](const std::string& code) { QtCopyText(code.c_str()); };
+  QtAskPersistentStorage();
   // Only what the first screen shows is made before the first frame; the rest follows in idle
   // moments, or when a stage scene needs it first (?stage=N).
   auto content = qt::LoadGameContentLazily(e, "/stages");
@@ -55,6 +98,24 @@ void StartGame(qt::Engine& e) {
                  std::to_string(stageCount) + "); opening the title");
   e.LoadSceneNow(0);
   qt::WebMark("scene");
+}
+
+// Before each frame: the progress code's field, once it has taken the focus, gets its text
+// from the prompt (a code is pasted more often than typed). Other fields, and this one when the
+// prompt is dismissed, take keys as typed.
+bool BeforeFrame(qt::Engine& e, qt::AppFrame&) {
+  static qt::InputField* asked = nullptr;
+  qt::InputField* field = e.Ui().Focused();
+  if (field && field != asked && field->Object().Name() == "ProgressCodeField") {
+    asked = field;
+    if (char* typed = QtPromptText(field->text.c_str())) {
+      field->text = typed;
+      free(typed);
+      field->Unfocus();
+    }
+  }
+  if (!field) asked = nullptr;
+  return true;
 }
 
 const char* Answer(std::string text) {
@@ -78,6 +139,12 @@ EMSCRIPTEN_KEEPALIVE const char* QuarterturnFind(const char* name) {
 EMSCRIPTEN_KEEPALIVE const char* QuarterturnProgress() {
   return engine ? Answer(qt::AutomationProgress(engine->Prefs())) : "null";
 }
+
+EMSCRIPTEN_KEEPALIVE const char* QuarterturnText(const char* name) {
+  return engine ? Answer(qt::AutomationText(*engine, name)) : "null";
+}
+
+EMSCRIPTEN_KEEPALIVE void QuarterturnLogLine(const char* line) { qt::LogDebug(line); }
 
 EMSCRIPTEN_KEEPALIVE const char* QuarterturnLog() {
   return Answer(qt::AutomationLines(lines->Debug()));
@@ -112,5 +179,6 @@ int main() {
   lines = new qt::LogCapture();  // lives as long as the page
   qt::AppDesc desc;
   desc.start = StartGame;
+  desc.frame = BeforeFrame;
   return qt::RunWeb(desc);
 }

@@ -3,6 +3,7 @@
 #include "content/goal_wipe.h"
 #include "content/select_art.h"
 #include "content/sprite_painter.h"
+#include "content/stage_hud_extras.h"
 #include "content/ui_kit.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
@@ -84,6 +85,7 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   titleRect.anchorMax = {1, 1};
   titleRect.sizeOffset = {0, 140};
   titleRect.anchoredPosition = {0, -110};
+  AddHintNote(engine, p);
 
   // Moves and par side by side, each with its caption, and the star between them (over a
   // faint empty star, so that a clear without it still looks composed).

@@ -5,6 +5,7 @@
 
 #include "content/flow_templates.h"
 #include "content/maintenance_panel.h"
+#include "content/settings_extras.h"
 #include "content/sprite_painter.h"
 #include "content/stage_scene.h"
 #include "content/stage_select_scene.h"
@@ -97,6 +98,8 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   auto& follower = prompt.Object().AddComponent<AlphaFollower>();
   follower.source = &prompt;
   follower.target = &words;
+
+  AddSettingsPanel(engine);
 
   // The black cover on a canvas of its own above everything; it lets touches through, so that
   // once faded it is as if it were not there.

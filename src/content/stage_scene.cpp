@@ -11,6 +11,7 @@
 #include "content/sprite_painter.h"
 #include "content/stage_decor.h"
 #include "content/tutorial_overlay.h"
+#include "content/stage_hud_extras.h"
 #include "content/ui_kit.h"
 #include "engine/camera.h"
 #include "engine/camera_gradient.h"
@@ -384,6 +385,7 @@ void BuildStageScene(Engine& engine, const puzzle::Stage& stage, const GameAsset
   BuildStageControls(engine, hud);
   BuildStageWorldLabel(engine);
   if (stage.tutorial) BuildTutorialOverlay(engine, *stage.tutorial);
+  AddStageAssists(engine, stage, assets);
 }
 
 }  // namespace qt

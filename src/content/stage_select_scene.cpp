@@ -6,6 +6,7 @@
 #include "content/flow_templates.h"
 #include "content/picture_reveal.h"
 #include "content/select_art.h"
+#include "content/settings_extras.h"
 #include "content/sprite_painter.h"
 #include "content/ui_kit.h"
 #include "engine/engine.h"
@@ -254,6 +255,7 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
   hintRect.anchorMax = {1, 0};
   hintRect.sizeOffset = {0, 80};
   hintRect.anchoredPosition = {0, 200};
+  AddSettingsPanel(engine);
 }
 
 }  // namespace qt

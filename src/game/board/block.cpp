@@ -5,7 +5,9 @@
 
 namespace qt {
 
-void Block::OnFrame() {
+void Block::OnFrame() { Sample(); }
+
+void Block::Sample() {
   FCheck = false;
   GCheck = false;
   GridPosition now = Utility::ToGridPosition(GetTransform().Position());

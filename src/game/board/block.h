@@ -23,6 +23,9 @@ class Block : public ComponentOf<Block> {
 
   GridPosition BlockPosition() const { return position; }
   BlockType GetBlockType() const { return blockType; }
+  // What each per-frame update does: clears the walk marks and stores the current cell. The
+  // undo's replay calls it where frames would have passed.
+  void Sample();
 
  protected:
   void OnFrame() override;

@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "engine/audio_source.h"
+#include "engine/engine.h"
+#include "game/flow/sound_settings.h"
 
 namespace qt {
 namespace {
@@ -17,7 +19,45 @@ AudioClipPtr ClipAt(const std::vector<AudioClipPtr>& clips, int id) {
 
 void Music::Start() { Play_BGM(0); }
 
+void Music::ReadSettings() {
+  if (settingsRead_) return;
+  settingsRead_ = true;
+  const PrefStore& prefs = Object().GetEngine().Prefs();
+  musicOn_ = SoundSettings::MusicOn(prefs);
+  effectsOn_ = SoundSettings::EffectsOn(prefs);
+  ApplyMusicVolume();
+}
+
+void Music::ApplyMusicVolume() {
+  AudioSource* source = BGM_AudioSource.Get();
+  if (!source) return;
+  if (musicVolume_ < 0) musicVolume_ = source->Volume();
+  source->SetVolume(musicOn_ ? musicVolume_ : 0.0f);
+}
+
+void Music::SetMusicOn(bool on) {
+  ReadSettings();
+  musicOn_ = on;
+  ApplyMusicVolume();
+}
+
+void Music::SetEffectsOn(bool on) {
+  ReadSettings();
+  effectsOn_ = on;
+}
+
+bool Music::MusicOn() {
+  ReadSettings();
+  return musicOn_;
+}
+
+bool Music::EffectsOn() {
+  ReadSettings();
+  return effectsOn_;
+}
+
 void Music::Play_BGM(int ID) {
+  ReadSettings();
   AudioSource* source = BGM_AudioSource.Get();
   AudioClipPtr track = ClipAt(bgmLoopAudioClip, ID);
   if (!source || !track) return;
@@ -30,8 +70,9 @@ void Music::Play_BGM(int ID) {
 }
 
 void Music::SEsound(int ID) {
+  ReadSettings();
   AudioSource* source = SE_AudioSource.Get();
-  if (!source) return;
+  if (!source || !effectsOn_ || effectsHeld_) return;
   if (AudioClipPtr clip = ClipAt(audioClip, ID)) source->PlayAlongside(clip);
 }
 

@@ -26,8 +26,28 @@ class Music : public ComponentOf<Music, SingletonComponent<Music>> {
   void Pause();
   void UnPause();
 
+  // The player's sound settings (SoundSettings): music and effects on or off. Off music keeps
+  // playing without sound, so that its track and place go on as before; off effects are not
+  // played. Read from the preference storage before the player's first sound.
+  void SetMusicOn(bool on);
+  void SetEffectsOn(bool on);
+  bool MusicOn();
+  bool EffectsOn();
+  // While held, effects are not played (the undo's replay of moves already heard).
+  void HoldEffects(bool hold) { effectsHeld_ = hold; }
+
  protected:
   void Start() override;
+
+ private:
+  void ReadSettings();
+  void ApplyMusicVolume();
+
+  bool settingsRead_ = false;
+  bool musicOn_ = true;
+  bool effectsOn_ = true;
+  bool effectsHeld_ = false;
+  float musicVolume_ = -1;  // the music source's own volume, taken when first silenced
 };
 
 // Plays effect `id` through the scene's music player; a scene without one stays silent.

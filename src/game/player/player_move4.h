@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/handle.h"
@@ -54,6 +55,10 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
 
   // Every unsupported cell that got a refusal marker, in order (read by the tools).
   std::vector<GridPosition> markedCells;
+  // Every swipe carried out, in order: F, B, L or R for a counted move, the same letter in
+  // lower case for a refused one (read by the hint and the undo).
+  std::string swipeLog;
+  static char SwipeLetter(Vec3 direction, bool counted);
 
   void Flick();
   Vec3 GetDirection() const;

@@ -44,11 +44,18 @@ void PlayerMove4::Move(Vec3 direction) {
   if (direction == Vec3{} || touchCount < 1) return;
   if (SceneObject* character = CharBuf.Get())
     character->GetTransform().SetRotation(Quat::LookRotation(direction, Vec3::Up()));
-  if (MoveCheck(direction)) {
+  bool accepted = MoveCheck(direction);
+  swipeLog.push_back(SwipeLetter(direction, accepted));
+  if (accepted) {
     AcceptedRoll(direction);
   } else {
     Wobble(direction);
   }
+}
+
+char PlayerMove4::SwipeLetter(Vec3 direction, bool counted) {
+  char letter = direction.z > 0 ? 'F' : direction.z < 0 ? 'B' : direction.x < 0 ? 'L' : 'R';
+  return counted ? letter : static_cast<char>(letter - 'A' + 'a');
 }
 
 Vec3 PlayerMove4::SexyDynamiteMoveVector3(Vec3 direction) const {
@@ -131,7 +138,8 @@ void PlayerMove4::Wobble(Vec3 direction) {
     character->GetTransform().SetParent(&GetTransform(), true);
   MoveBuffer = Vec3{};
   const PlayerBlockList& piece = *playerBlockList;
-  Vec3 edge = piece.Outermost(SideOf(direction)).ToVector() + Vec3{direction.x, 0, direction.z} * 0.5f;
+  Vec3 edge =
+      piece.Outermost(SideOf(direction)).ToVector() + Vec3{direction.x, 0, direction.z} * 0.5f;
   Transform& pv = *pivot;
   pv.SetPosition({edge.x, static_cast<float>(piece.GetBottomPosition().y) - 0.5f, edge.z});
   GetTransform().SetParent(&pv, true);

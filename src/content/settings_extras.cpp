@@ -1,0 +1,104 @@
+#include "content/settings_extras.h"
+
+#include "content/sprite_painter.h"
+#include "content/ui_kit.h"
+#include "engine/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
+#include "game/assist/settings_panel.h"
+
+namespace qt {
+namespace {
+
+constexpr Color kInk{0.18f, 0.22f, 0.34f, 1};
+constexpr Color kSettings{0.40f, 0.46f, 0.62f, 1};
+constexpr Color kToggle{0.33f, 0.58f, 0.95f, 1};
+constexpr Color kCode{0.30f, 0.70f, 0.45f, 1};
+
+Text* LabelOf(Button& button) {
+  SceneObject* label = nullptr;
+  for (SceneObject* child : button.Object().Children())
+    if (child->Name() == "Label") label = child;
+  return label ? label->FindOwn<Text>() : nullptr;
+}
+
+template <class F>
+Button& Action(Engine& engine, const char* name, Transform& parent, Vec2 offset, Vec2 size,
+               const char* label, Color color, Ref<SettingsPanel> panel, F action) {
+  Button& b = MakeButton(engine, name, parent, {0.5f, 0.5f}, offset, size, label, color);
+  b.onClick.Add([panel, action] {
+    if (panel) action(*panel);
+  });
+  return b;
+}
+
+}  // namespace
+
+void AddSettingsPanel(Engine& engine) {
+  SceneObject& canvas = MakeCanvas(engine, "SettingsCanvas", 50);
+  Transform& c = canvas.GetTransform();
+  auto& settings = canvas.AddComponent<SettingsPanel>();
+  Ref<SettingsPanel> ref = &settings;
+
+  Button& open = MakeButton(engine, "SettingsButton", c, {1, 0}, {-170, 90}, {270, 120},
+                            "Settings", kSettings);
+  open.onClick.Add([ref] {
+    if (ref) ref->Open();
+  });
+
+  // A dim layer over the whole screen takes every touch while the panel is open.
+  SceneObject& layer = engine.CreateObject("SettingsPanel", &c);
+  MakeFill(layer);
+  layer.AddComponent<Image>().SetColor({0.05f, 0.08f, 0.15f, 0.55f});
+  settings.panel = &layer;
+  Image& card = MakeImage(engine, "SettingsCard", layer.GetTransform(), {0.5f, 0.5f}, {0, 0},
+                          {960, 1320}, {1, 1, 1, 0.97f});
+  card.sprite = RoundedSprite({960, 1320}, 100);
+  Transform& p = card.GetTransform();
+  Text& title = MakeLabel(engine, "SettingsTitle", p, "Settings", 80, kInk);
+  title.Object().FindOwn<UiRect>()->anchoredPosition = {0, 540};
+  title.pointerTarget = false;
+
+  Button& music = Action(engine, "MusicToggle", p, {0, 380}, {620, 140}, "Music: on", kToggle, ref,
+                         [](SettingsPanel& s) { s.ToggleMusic(); });
+  Button& effects = Action(engine, "EffectsToggle", p, {0, 210}, {620, 140}, "Effects: on", kToggle,
+                           ref, [](SettingsPanel& s) { s.ToggleEffects(); });
+  settings.musicLabel = LabelOf(music);
+  settings.effectsLabel = LabelOf(effects);
+
+  Action(engine, "ProgressCodeCopy", p, {0, 30}, {720, 130}, "Copy progress code", kCode, ref,
+         [](SettingsPanel& s) { s.ShowCode(); });
+  Text& code = MakeLabel(engine, "ProgressCodeText", p, "", 32, kInk);
+  code.Object().FindOwn<UiRect>()->anchoredPosition = {0, -80};
+  code.pointerTarget = false;
+  settings.codeText = &code;
+
+  Image& box = MakeImage(engine, "ProgressCodeField", p, {0.5f, 0.5f}, {0, -200}, {880, 120},
+                         {0.93f, 0.95f, 0.99f, 1});
+  box.sprite = RoundedSprite({880, 120}, 30);
+  InputField& field = box.Object().AddComponent<InputField>();
+  field.maxCharacters = 200;
+  Text& typed = MakeLabel(engine, "Typed", box.GetTransform(), "", 32, kInk);
+  Text& placeholder = MakeLabel(engine, "Placeholder", box.GetTransform(), "Enter progress code",
+                                40, {0.55f, 0.58f, 0.66f, 1});
+  typed.pointerTarget = false;
+  placeholder.pointerTarget = false;
+  field.label = &typed;
+  field.placeholder = &placeholder;
+  settings.codeField = &field;
+
+  Action(engine, "ProgressCodeApply", p, {0, -340}, {620, 130}, "Enter progress code", kCode, ref,
+         [](SettingsPanel& s) { s.ApplyCode(); });
+  Text& message = MakeLabel(engine, "ProgressCodeMessage", p, "", 40, kInk);
+  message.Object().FindOwn<UiRect>()->anchoredPosition = {0, -450};
+  message.pointerTarget = false;
+  settings.codeMessage = &message;
+
+  Action(engine, "SettingsClose", p, {0, -560}, {400, 130}, "Close", kSettings, ref,
+         [](SettingsPanel& s) { s.Close(); });
+}
+
+}  // namespace qt
