@@ -11,7 +11,6 @@
 #include "game/assist/hint_note.h"
 #include "game/assist/stage_hint.h"
 #include "game/assist/stage_undo.h"
-#include "game/player/player_move4.h"
 
 namespace qt {
 namespace {
@@ -42,8 +41,6 @@ SceneObject& MakeArrow(Engine& engine) {
 }  // namespace
 
 void AddStageAssists(Engine& engine, const puzzle::Stage& stage, const GameAssets&) {
-  SceneObject* playerObject = engine.Find("Player 1");
-  PlayerMove4* player = playerObject ? playerObject->FindOwn<PlayerMove4>() : nullptr;
   SceneObject& arrow = MakeArrow(engine);
 
   SceneObject& canvas = MakeCanvas(engine, "AssistCanvas", 5);
@@ -67,7 +64,6 @@ void AddStageAssists(Engine& engine, const puzzle::Stage& stage, const GameAsset
 
   auto& hints = canvas.AddComponent<StageHint>();
   hints.stage = std::make_shared<const puzzle::Stage>(stage);
-  hints.player = player;
   hints.button = &hint;
   hints.arrow = &arrow;
   hints.message = &words;
@@ -79,7 +75,6 @@ void AddStageAssists(Engine& engine, const puzzle::Stage& stage, const GameAsset
   });
 
   auto& undoing = canvas.AddComponent<StageUndo>();
-  undoing.player = player;
   undoing.button = &undo;
   Ref<StageUndo> undoRef = &undoing;
   undo.onClick.Add([undoRef] {

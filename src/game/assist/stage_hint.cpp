@@ -45,6 +45,13 @@ std::string Letters(const std::string& swipeLog) {
 
 }  // namespace
 
+void StageHint::OnCreate() {
+  // Found once the scene is complete: while a scene is being built, finds may still see the
+  // scene it replaces.
+  if (!player)
+    if (SceneObject* o = Object().GetEngine().Find("Player 1")) player = o->FindOwn<PlayerMove4>();
+}
+
 bool StageHint::CanAsk() const {
   const PlayerMove4* p = player.Get();
   return p && stage && !search_ && !p->ismove && !p->GoalHan && !p->IsSettledGoal;

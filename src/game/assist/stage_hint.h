@@ -29,11 +29,11 @@ class StageHint : public ComponentOf<StageHint> {
   static constexpr const char* kTooLarge = "Too many ways to tell from here";
 
   std::shared_ptr<const puzzle::Stage> stage;
-  Ref<PlayerMove4> player;
-  Ref<Button> button;     // the hint button, interactable while a hint can be asked
-  ObjectRef arrow;        // a world object pointing forward in its own frame; shown for a hint
-  Ref<Text> message;      // the words for the answers without an arrow
-  ObjectRef messageCard;  // shown with the words (the words' own object when empty)
+  Ref<PlayerMove4> player;  // the piece "Player 1" when not set
+  Ref<Button> button;       // the hint button, interactable while a hint can be asked
+  ObjectRef arrow;          // a world object pointing forward in its own frame; shown for a hint
+  Ref<Text> message;        // the words for the answers without an arrow
+  ObjectRef messageCard;    // shown with the words (the words' own object when empty)
   // Shown with the dead end, moved next to the stage's retry button ("RetryStageButton", or
   // the "MenuButton" that leads to it) when there is one.
   ObjectRef retryPointer;
@@ -51,6 +51,7 @@ class StageHint : public ComponentOf<StageHint> {
   double LongestSliceMs() const { return longestSliceMs_; }
 
  protected:
+  void OnCreate() override;
   void OnFrame() override;
 
  private:

@@ -13,6 +13,7 @@
 #include "game/flow/transition_screen.h"
 #include "game/player/error_block_control.h"
 #include "game/player/player_move4.h"
+#include "game/progress/count.h"
 
 namespace qt {
 
@@ -82,16 +83,22 @@ void StageUndo::Request() {
 }
 
 void StageUndo::OnCreate() {
-  // A replay is for the scene it was asked in; any other load forgets it.
-  if (pending_ && pending_->scene != Object().GetEngine().ActiveScene().name) pending_.reset();
+  // Found once the scene is complete: while a scene is being built, finds may still see the
+  // scene it replaces.
+  if (!player)
+    if (SceneObject* o = Object().GetEngine().Find("Player 1")) player = o->FindOwn<PlayerMove4>();
+  // A replay is for the scene it was asked in, built again; any other load forgets it.
+  if (pending_ && pending_->scene == Object().GetEngine().ActiveScene().name)
+    replay_ = std::move(pending_->swipes);
+  pending_.reset();
 }
 
 void StageUndo::OnFrame() {
   // The first frame of the rebuilt scene: the blocks have sampled their cells and the piece
   // has run its first union walk, as before any swipe.
-  if (pending_ && player) {
-    std::string swipes = std::move(pending_->swipes);
-    pending_.reset();
+  if (replay_ && player) {
+    std::string swipes = std::move(*replay_);
+    replay_.reset();
     Replay(swipes);
   }
   if (Button* b = button.Get()) b->interactable = CanUndo();

@@ -18,8 +18,8 @@ class PlayerMove4;
 
 class StageUndo : public ComponentOf<StageUndo> {
  public:
-  Ref<PlayerMove4> player;
-  Ref<Button> button;  // interactable while there is a move to undo
+  Ref<PlayerMove4> player;  // the piece "Player 1" when not set
+  Ref<Button> button;       // interactable while there is a move to undo
 
   // True when the piece stands idle before the goal after at least one counted move.
   bool CanUndo() const;
@@ -41,6 +41,7 @@ class StageUndo : public ComponentOf<StageUndo> {
   };
   void Replay(const std::string& swipes);
 
+  std::optional<std::string> replay_;  // taken from pending_ when this scene was built
   static std::optional<Pending> pending_;
 };
 
