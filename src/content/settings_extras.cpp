@@ -90,14 +90,14 @@ void AddSettingsPanel(Engine& engine) {
   field.placeholder = &placeholder;
   settings.codeField = &field;
 
-  Action(engine, "ProgressCodeApply", p, {0, -340}, {620, 130}, "Enter progress code", kCode, ref,
+  Action(engine, "ProgressCodeApply", p, {0, -340}, {620, 130}, "Use this code", kCode, ref,
          [](SettingsPanel& s) { s.ApplyCode(); });
   Text& message = MakeLabel(engine, "ProgressCodeMessage", p, "", 40, kInk);
   message.Object().FindOwn<UiRect>()->anchoredPosition = {0, -450};
   message.pointerTarget = false;
   settings.codeMessage = &message;
 
-  Action(engine, "SettingsClose", p, {0, -560}, {400, 130}, "Close", kSettings, ref,
+  Action(engine, "SettingsClose", p, {0, -540}, {400, 130}, "Close", kSettings, ref,
          [](SettingsPanel& s) { s.Close(); });
 }
 
