@@ -277,8 +277,10 @@ TEST_F(AssistTest, UndoSeveralTimesGoesBackToTheStartAndIsOffWithoutMovesAndAfte
   world.stepper.StepUntil([&] { return !world.Move().ismove; }, 400);
   Play("BBL");
   ASSERT_TRUE(world.Move().GoalHan);
-  EXPECT_FALSE(ButtonNamed("UndoButton").IsInteractable());
-  EXPECT_FALSE(ButtonNamed("HintButton").IsInteractable());
+  world.stepper.Step();
+  // Both leave the screen to the clear.
+  EXPECT_EQ(world.engine.Find("UndoButton"), nullptr);
+  EXPECT_EQ(world.engine.Find("HintButton"), nullptr);
 }
 
 }  // namespace

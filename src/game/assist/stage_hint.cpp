@@ -118,7 +118,11 @@ void StageHint::OnFrame() {
       if (search_->Status() != puzzle::SearchStatus::Running) Answer();
     }
   }
-  if (Button* b = button.Get()) b->interactable = CanAsk();
+  if (Button* b = button.Get()) {
+    b->interactable = CanAsk();
+    // Nothing to ask once the goal is reached: the clear screen has the stage.
+    if (const PlayerMove4* p = player.Get(); p && p->GoalHan) b->Object().SetActive(false);
+  }
 }
 
 void StageHint::Answer() {

@@ -101,7 +101,10 @@ void StageUndo::OnFrame() {
     replay_.reset();
     Replay(swipes);
   }
-  if (Button* b = button.Get()) b->interactable = CanUndo();
+  if (Button* b = button.Get()) {
+    b->interactable = CanUndo();
+    if (const PlayerMove4* p = player.Get(); p && p->GoalHan) b->Object().SetActive(false);
+  }
 }
 
 void StageUndo::Replay(const std::string& swipes) {
