@@ -39,6 +39,7 @@ class AssistTest : public ::testing::Test {
   void Open(int stage) {
     world.Enter(stage);
     world.stepper.Step(2);
+    testing_clear::CloseTutorial(world.engine, world.stepper);
   }
   const puzzle::Stage& StageFile(int stage) {
     return *world.content->stages[static_cast<size_t>(stage - 1)].stage;

@@ -29,8 +29,12 @@ after(async () => {
 
 async function openStage(page, number) {
   await page.goto(`${site.url}?stage=${number}`);
-  return waitState(page, (s, n) => s.scene === `Stage${n}` && !s.fading && s.isMove === false,
-                   { arg: number, what: `stage ${number}` });
+  const state = await waitState(
+    page, (s, n) => s.scene === `Stage${n}` && !s.fading && s.isMove === false,
+    { arg: number, what: `stage ${number}` });
+  if (state.tutorial === null) return state;
+  await tap(page, 'TutorialCloseButton');
+  return waitState(page, (s) => s.tutorial === null && !s.held, { what: 'the tutorial closed' });
 }
 
 const hintLines = async (page) => (await log(page)).filter((l) => l.startsWith('hint: '));

@@ -22,7 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Vec3 DirectionOf(puzzle::Swipe swipe) {
+Vec3 ArrowDirection(puzzle::Swipe swipe) {
   switch (swipe) {
     case puzzle::Swipe::F:
       return Vec3::Forward();
@@ -159,7 +159,7 @@ void StageHint::ShowArrow(puzzle::Swipe swipe) {
         lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
         hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
       }
-  Vec3 d = DirectionOf(swipe);
+  Vec3 d = ArrowDirection(swipe);
   Vec3 centre = (lo + hi) * 0.5f;
   Vec3 reach{(hi.x - lo.x) * 0.5f + 0.9f, 0, (hi.z - lo.z) * 0.5f + 0.9f};
   a->GetTransform().SetPosition({centre.x + d.x * reach.x, hi.y + 0.2f, centre.z + d.z * reach.z});

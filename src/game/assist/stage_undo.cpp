@@ -112,6 +112,10 @@ void StageUndo::Replay(const std::string& swipes) {
   PlayerMove4& p = *player;
   Music* music = Music::Instance();
   if (music) music->HoldEffects(true);  // the moves were heard when they were made
+  // The stage's tutorial was read and closed before the moves; it is closed again as its
+  // button closes it.
+  if (SceneObject* close = engine.Find("TutorialCloseButton"))
+    if (Button* b = close->FindOwn<Button>()) b->onClick.Fire();
   for (char letter : swipes) {
     IdleFrames(engine, p, 2);
     p.touchCount = 1;
