@@ -1,6 +1,6 @@
 // The web build's program: the game in the page, started on the title or, with ?stage=N in
-// the address, directly in stage N (?debug=1 adds the maintenance panel); and the functions behind the page's automation hooks
-// (web/automation.js wraps them as window.quarterturn).
+// the address, directly in stage N (?debug=1 adds the maintenance panel); and the functions behind
+// the page's automation hooks (web/automation.js wraps them as window.quarterturn).
 #include <emscripten.h>
 
 #include <cstdlib>

@@ -39,7 +39,7 @@ Button& Action(Engine& engine, const char* name, Transform& parent, Vec2 offset,
 
 void AddSettingsPanel(Engine& engine) {
   SceneObject& canvas = MakeCanvas(engine, "SettingsCanvas", 50);
-  Transform& c = canvas.GetTransform();
+  Transform& c = MakeSafeArea(engine, canvas);
   auto& settings = canvas.AddComponent<SettingsPanel>();
   Ref<SettingsPanel> ref = &settings;
 
@@ -50,7 +50,7 @@ void AddSettingsPanel(Engine& engine) {
   });
 
   // A dim layer over the whole screen takes every touch while the panel is open.
-  SceneObject& layer = engine.CreateObject("SettingsPanel", &c);
+  SceneObject& layer = engine.CreateObject("SettingsPanel", &canvas.GetTransform());
   MakeFill(layer);
   layer.AddComponent<Image>().SetColor({0.05f, 0.08f, 0.15f, 0.55f});
   settings.panel = &layer;

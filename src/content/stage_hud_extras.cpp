@@ -44,14 +44,14 @@ void AddStageAssists(Engine& engine, const puzzle::Stage& stage, const GameAsset
   SceneObject& arrow = MakeArrow(engine);
 
   SceneObject& canvas = MakeCanvas(engine, "AssistCanvas", 5);
-  Transform& c = canvas.GetTransform();
-  // Bottom corners, above a phone's home indicator.
+  // Bottom corners of the safe area, clear of the menu and retry buttons at the top.
+  Transform& c = MakeSafeArea(engine, canvas);
   Button& hint =
-      MakeButton(engine, "HintButton", c, {1, 0}, {-190, 240}, {280, 150}, "Hint", kHint);
-  Button& undo = MakeButton(engine, "UndoButton", c, {0, 0}, {190, 240}, {280, 150}, "Undo", kUndo);
+      MakeButton(engine, "HintButton", c, {1, 0}, {-190, 150}, {280, 150}, "Hint", kHint);
+  Button& undo = MakeButton(engine, "UndoButton", c, {0, 0}, {190, 150}, {280, 150}, "Undo", kUndo);
 
   Image& card =
-      MakeImage(engine, "HintMessage", c, {0.5f, 0}, {0, 440}, {960, 150}, {1, 1, 1, 0.92f});
+      MakeImage(engine, "HintMessage", c, {0.5f, 0}, {0, 350}, {960, 150}, {1, 1, 1, 0.92f});
   card.sprite = RoundedSprite({960, 150}, 50);
   card.pointerTarget = false;
   Text& words = MakeLabel(engine, "HintWords", card.GetTransform(), "", 44, kWords);
