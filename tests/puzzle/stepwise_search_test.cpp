@@ -56,15 +56,25 @@ struct HintCase {
 // Prefixes along the stored solutions, with refused swipes and detours, and the first swipe
 // off the solution that leaves no way (found once by search, kept here as cases).
 const HintCase kHintCases[] = {
-    {1, "", Expect::OnShortestWay},      {1, "RR", Expect::OnShortestWay},
-    {1, "RRF", Expect::OnShortestWay},  // F is refused there: still within par
-    {1, "RRL", Expect::NotWithinPar},   // one roll back: par is the optimum
-    {12, "R", Expect::OnShortestWay},    {12, "RR", Expect::NoWay},
-    {17, "LB", Expect::NoWay},           {21, "LLFFF", Expect::OnShortestWay},
-    {21, "LLFFFF", Expect::NoWay},       {27, "RRRLBRFFRBL", Expect::OnShortestWay},
-    {33, "LL", Expect::NoWay},           {40, "RRRRB", Expect::NoWay},
-    {40, "RRRR", Expect::OnShortestWay}, {48, "BBLLB", Expect::NoWay},
-    {48, "BBLL", Expect::OnShortestWay},
+    {1, "", Expect::OnShortestWay},
+    {1, "RR", Expect::OnShortestWay},
+    {1, "F", Expect::OnShortestWay},  // refused there: still within par
+    {1, "RL", Expect::NotWithinPar},  // one roll back: par is the optimum
+    {12, "RFBLBRF", Expect::OnShortestWay},
+    {12, "RR", Expect::NoWay},
+    {12, "RB", Expect::NotWithinPar},
+    {17, "LLL", Expect::OnShortestWay},  // the third L is refused
+    {17, "LB", Expect::NoWay},
+    {21, "LLFFFRLB", Expect::OnShortestWay},
+    {21, "LLFFFF", Expect::NoWay},
+    {27, "RRRLBRFFRBLB", Expect::OnShortestWay},
+    {27, "RRRLBRFFRBLBL", Expect::NoWay},
+    {33, "LL", Expect::NoWay},
+    {33, "LR", Expect::NotWithinPar},
+    {40, "RRRRB", Expect::NoWay},
+    {40, "RRRRFLBRFLBBRFLBRFLLF", Expect::OnShortestWay},
+    {48, "L", Expect::NoWay},
+    {48, "FFLBLFRBBLFRRBLLBRFFL", Expect::OnShortestWay},
 };
 
 TEST(StepwiseSearchTest, HintsFromSwipePrefixesMatchSearchesFromEverySwipe) {
