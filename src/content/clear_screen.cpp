@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/flow/scene_change_template.h"
@@ -32,6 +33,10 @@ SceneObject& AddButton(Engine& engine, Transform& panel, const char* name, const
                        Vec2 offset, Action action, StageAndMissionClearManager& store) {
   Button& button = MakeButton(engine, name, panel, {0.5f, 0}, offset, {270, 130}, label,
                               action == Action::Next ? kGo : kCalm);
+  // Enter takes the way on, R the way back into the stage; only the shown ones answer.
+  if (action == Action::Next)
+    button.Object().AddComponent<KeyShortcut>().Bind({Key::Enter, Key::Space});
+  if (action == Action::Retry) button.Object().AddComponent<KeyShortcut>().Bind({Key::R});
   auto& change = button.Object().AddComponent<SceneChangeTemplate>();
   Ref<SceneChangeTemplate> changeRef = &change;
   // Each button acts once: a double tap must not start two scene changes.

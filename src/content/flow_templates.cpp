@@ -6,8 +6,10 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
+#include "game/flow/back_key.h"
 #include "game/flow/fade_and_music_creator.h"
 #include "game/flow/music.h"
+#include "game/flow/scene_change_template.h"
 #include "game/flow/transition_screen.h"
 
 namespace qt {
@@ -45,6 +47,12 @@ void AddFadeAndMusicCreator(Engine& engine, ObjectRef music, ObjectRef transitio
   auto& creator = o.AddComponent<FadeAndMusicCreator>();
   creator.musicPrefab = music;
   creator.transitionscreenprefab = transition;
+}
+
+void AddBackKey(Engine& engine, const std::string& sceneName) {
+  SceneObject& o = engine.CreateObject("BackKey");
+  o.AddComponent<SceneChangeTemplate>();
+  o.AddComponent<BackKey>().JumpSceneName = sceneName;
 }
 
 }  // namespace qt

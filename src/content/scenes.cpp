@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/flow/scene_change_template.h"
@@ -73,14 +74,17 @@ void BuildTitle(Engine& engine, const GameContent& content) {
     icon.sprite = BlockIconSprite(icons[i].mark, icons[i].color);
     icon.pointerTarget = false;
   }
-  Text& shadow = MakeLabel(engine, "TitleShadow", c, "QUARTERTURN", 120, {0.1f, 0.2f, 0.45f, 0.25f});
+  Text& shadow =
+      MakeLabel(engine, "TitleShadow", c, "QUARTERTURN", 120, {0.1f, 0.2f, 0.45f, 0.25f});
   shadow.Object().FindOwn<UiRect>()->anchoredPosition = {6, 294};
   Text& title = MakeLabel(engine, "Title", c, "QUARTERTURN", 120, kInk);
   title.Object().FindOwn<UiRect>()->anchoredPosition = {0, 300};
-  Text& tagline = MakeLabel(engine, "Tagline", c, "roll, join, unlock", 56, {0.25f, 0.35f, 0.55f, 1});
+  Text& tagline =
+      MakeLabel(engine, "Tagline", c, "roll, join, unlock", 56, {0.25f, 0.35f, 0.55f, 1});
   tagline.Object().FindOwn<UiRect>()->anchoredPosition = {0, 170};
-  Button& start = MakeButton(engine, "StartButton", c, {0.5f, 0.5f}, {0, -400}, {560, 180},
-                             "Start", kButton);
+  Button& start =
+      MakeButton(engine, "StartButton", c, {0.5f, 0.5f}, {0, -400}, {560, 180}, "Start", kButton);
+  start.Object().AddComponent<KeyShortcut>().Bind({Key::Enter, Key::Space});
   auto& change = start.Object().AddComponent<SceneChangeTemplate>();
   change.JumpSceneName = "StageSelect";
   Ref<SceneChangeTemplate> changeRef = &change;
@@ -119,11 +123,12 @@ void BuildTitle(Engine& engine, const GameContent& content) {
 void BuildRejectedStage(Engine& engine, const GameContent& content, const std::string& error) {
   LogError("Stage file rejected: " + error);
   AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
+  AddBackKey(engine, "StageSelect");
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();
   MakeLabel(engine, "Error", c, "This stage could not be loaded:\n" + error, 40, kInk);
-  Button& home = MakeButton(engine, "GoHomeButton", c, {0.5f, 0}, {0, 300}, {400, 160}, "Home",
-                            kButton);
+  Button& home =
+      MakeButton(engine, "GoHomeButton", c, {0.5f, 0}, {0, 300}, {400, 160}, "Home", kButton);
   Ref<SceneChangeTemplate> change = &home.Object().AddComponent<SceneChangeTemplate>();
   home.onClick.Add([change] {
     if (change) change->GoHome();

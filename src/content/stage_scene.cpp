@@ -386,6 +386,7 @@ void BuildStageScene(Engine& engine, const puzzle::Stage& stage, const GameAsset
   BuildStageWorldLabel(engine);
   if (stage.tutorial) BuildTutorialOverlay(engine, *stage.tutorial);
   AddStageAssists(engine, stage, assets);
+  AddBackKey(engine, "StageSelect");
 }
 
 }  // namespace qt

@@ -159,6 +159,7 @@ Button& BuildArrow(Engine& engine, Transform& parent, bool right) {
 
 void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) {
   AddFadeAndMusicCreator(engine, assets.music, assets.transition);
+  AddBackKey(engine, "Title");
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();
   MakeBackground(engine, c).sprite =

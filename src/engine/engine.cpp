@@ -15,7 +15,7 @@ namespace {
 
 Engine* current = nullptr;
 
-uint64_t Key(SlotId id) { return (uint64_t(id.index) << 32) | id.generation; }
+uint64_t SlotKey(SlotId id) { return (uint64_t(id.index) << 32) | id.generation; }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ class Engine::Remap final : public detail::RemapTable {
 
  private:
   static SlotId Find(const std::unordered_map<uint64_t, SlotId>& map, SlotId id) {
-    auto it = map.find(Key(id));
+    auto it = map.find(SlotKey(id));
     return it == map.end() ? id : it->second;
   }
 };
@@ -275,15 +275,15 @@ SceneObject& Engine::CreateCopy(const SceneObject& original, Transform* parent) 
   // redirected whatever their order.
   Remap remap;
   for (auto& [from, to] : pairs) {
-    remap.objects[Key(from->id_)] = to->id_;
-    remap.components[Key(from->transform_->id_)] = to->transform_->id_;
+    remap.objects[SlotKey(from->id_)] = to->id_;
+    remap.components[SlotKey(from->transform_->id_)] = to->transform_->id_;
   }
   std::vector<SlotId> reserved;
   for (auto& [from, to] : pairs)
     for (const auto& c : from->components_) {
       if (c.get() == from->transform_) continue;
       SlotId id = components_.Take();
-      remap.components[Key(c->id_)] = id;
+      remap.components[SlotKey(c->id_)] = id;
       reserved.push_back(id);
     }
 

@@ -56,6 +56,18 @@ class Engine {
   PrefStore& Prefs() { return *prefs_; }
   void SetPrefs(std::unique_ptr<PrefStore> store);
 
+  // A short buzz of the device, for a refused move. The platform installs the vibrator where the
+  // device has one (none headless or on the desktop); the effects setting switches it off with
+  // SetVibrationEnabled(false).
+  void SetVibrator(std::function<void(int milliseconds)> vibrate) {
+    vibrator_ = std::move(vibrate);
+  }
+  void SetVibrationEnabled(bool enabled) { vibrationEnabled_ = enabled; }
+  bool VibrationEnabled() const { return vibrationEnabled_; }
+  void Vibrate(int milliseconds) const {
+    if (vibrationEnabled_ && vibrator_) vibrator_(milliseconds);
+  }
+
   // --- Scenes ------------------------------------------------------------------------------
   // Registers a scene; its scene-list index is the number of scenes registered before it.
   int RegisterScene(std::string name, SceneBuilder build);
@@ -167,6 +179,8 @@ class Engine {
 
   Time time_;
   Input input_;
+  std::function<void(int)> vibrator_;
+  bool vibrationEnabled_ = true;
   StepRunner steps_;
   std::unique_ptr<TweenSystem> tweens_;
   std::unique_ptr<UiSystem> ui_;

@@ -9,6 +9,8 @@ void Input::SetScreenSize(Vec2 size) {
 }
 
 void Input::Sample() {
+  keysPressed_ = keysQueued_;
+  keysQueued_ = 0;
   Vec2 before = position_;
   pressed_ = released_ = false;
   size_t taken = 0;
@@ -16,9 +18,14 @@ void Input::Sample() {
   // share of the queue, so its position is the one the frame reports.
   while (taken < queue_.size()) {
     const PointerEvent& e = queue_[taken++];
+    if (e.kind == PointerEventKind::SecondFinger) {
+      pinched_ = pinched_ || held_;
+      continue;
+    }
     position_ = e.position;
     if (e.kind == PointerEventKind::Press && !held_) {
       pressed_ = held_ = true;
+      pinched_ = false;
       break;
     }
     if (e.kind == PointerEventKind::Release && held_) {

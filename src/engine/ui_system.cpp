@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
@@ -59,6 +60,14 @@ ObjectRef UiSystem::TargetAt(const Engine& engine, Vec2 screen) const {
     if (rect && rect->ScreenRect().Contains(screen)) topmost = &g.Object();
   });
   return topmost;
+}
+
+Button* UiSystem::ButtonAt(const Engine& engine, Vec2 screen) const {
+  ObjectRef target = TargetAt(engine, screen);
+  for (const SceneObject* o = target.Get(); o; o = o->Parent())
+    if (Button* b = o->FindOwn<Button>(); b && b->IsLive())
+      return b->IsInteractable() ? b : nullptr;
+  return nullptr;
 }
 
 std::optional<Rect> UiSystem::ScreenRectOf(const SceneObject& object) {

@@ -17,6 +17,7 @@
 
 namespace qt {
 
+class Button;
 class Engine;
 class Graphic;
 class InputField;
@@ -34,6 +35,10 @@ class UiSystem {
   // siblings and children above earlier ones. Only active, enabled pointer-target graphics
   // count. Empty over nothing.
   ObjectRef TargetAt(const Engine& engine, Vec2 screen) const;
+
+  // The button that a tap at `screen` would press: the first live Button on the topmost target
+  // or its ancestors, when it is interactable. For the hover cursor and key shortcuts.
+  Button* ButtonAt(const Engine& engine, Vec2 screen) const;
 
   // Every enabled graphic on an active object of an enabled canvas, bottom first: canvases by
   // sort order (hierarchy order among equals), each tree parents before children and siblings

@@ -247,5 +247,53 @@ TEST_F(GameFlowTest, AClearAfterAJumpKeepsEverySavedStage) {
   EXPECT_TRUE(cleared[0]) << "stage 1's clear is kept";
 }
 
+// A desktop player without a mouse: Enter on the title, the arrows through stage 1, Enter on the
+// clear screen, then Back screen by screen to the title, where Back has nowhere left to go.
+TEST_F(GameFlowTest, KeyboardAloneFromTheTitleThroughStageOneAndBackToTheTitle) {
+  GameRun run(dir);
+  auto press = [&](Key key, const std::string& scene) {
+    SCOPED_TRACE(scene);
+    run.engine.GetInput().QueueKey(key);
+    ASSERT_TRUE(run.stepper.StepUntil(
+        [&] {
+          return run.engine.ActiveScene().name == scene && !TransitionScreen::Instance()->IsFade();
+        },
+        4 * kFadeFrames));
+  };
+  press(Key::Enter, "StageSelect");
+  // The select screen's buttons are the pointer's; Back and Enter reach the stages' screens.
+  EnterStage(run.engine, 1);
+  run.stepper.StepUntil([&] { return !TransitionScreen::Instance()->IsFade(); }, 4 * kFadeFrames);
+  ASSERT_EQ(run.engine.ActiveScene().name, "Stage1");
+  // Stage 1 opens with its tutorial, which Esc closes.
+  ASSERT_TRUE(run.engine.Find("TutorialCloseButton"));
+  run.engine.GetInput().QueueKey(Key::Escape);
+  run.stepper.Step(30);
+  EXPECT_EQ(run.engine.Find("TutorialCloseButton"), nullptr);
+  PlayerMove4& move = *run.engine.Find("Player 1")->FindOwn<PlayerMove4>();
+  EXPECT_FALSE(move.RockMega) << "the piece is free once the tutorial is closed";
+  const std::string solution = run.content->stages[0].stage->solution.value_or("");
+  ASSERT_FALSE(solution.empty());
+  for (char letter : solution) {
+    Key key = letter == 'F' ? Key::Up : letter == 'B' ? Key::Down : letter == 'L' ? Key::A : Key::D;
+    run.engine.GetInput().QueueKey(key);
+    run.stepper.Step();
+    ASSERT_TRUE(run.stepper.StepUntil([&] { return !move.ismove; }, 200));
+    run.stepper.Step();
+  }
+  ASSERT_TRUE(move.GoalHan);
+  ASSERT_TRUE(
+      run.stepper.StepUntil([&] { return run.engine.FindComponent<ClearUI>() != nullptr; }, 200));
+  run.stepper.Step(64);
+  EXPECT_TRUE(Store::Stages[0]->Mission_Clear);
+  press(Key::Enter, "Stage2");
+  press(Key::Back, "StageSelect");
+  press(Key::Back, "Title");
+  run.engine.GetInput().QueueKey(Key::Back);
+  run.stepper.Step(kFadeFrames * 2);
+  EXPECT_EQ(run.engine.ActiveScene().name, "Title");
+  EXPECT_TRUE(run.log.Errors().empty()) << run.log.Errors().front();
+}
+
 }  // namespace
 }  // namespace qt

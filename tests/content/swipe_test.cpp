@@ -165,3 +165,127 @@ TEST(Swipe, SecondPressBeforeABufferedMoveRestartsTheDragCount) {
 
 }  // namespace
 }  // namespace qt
+
+namespace qt {
+namespace {
+
+// A finger that lifts close to where it landed meant a tap; the slop is eight points, in screen
+// pixels at the platform's pixel ratio. The drags run through the whole pointer path.
+TEST(Swipe, ReleasesWithinTheTapSlopAreTaps) {
+  const struct {
+    const char* name;
+    float pixelsPerPoint;
+    Vec2 drag;
+    GridPosition expected;
+  } cases[] = {
+      {"2 px of jitter", 1, {2, 1}, {2, 0, 2}},
+      {"exactly 8 px", 1, {8, 0}, {2, 0, 2}},
+      {"8 px diagonal is under the slop's circle", 1, {5.6f, 5.6f}, {2, 0, 2}},
+      {"9 px rolls", 1, {9, 0}, {3, 0, 2}},
+      {"20 px at ratio 3 is under 24", 3, {0, 20}, {2, 0, 2}},
+      {"25 px at ratio 3 rolls", 3, {0, 25}, {2, 0, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StageWorld w;
+    ASSERT_TRUE(w.Load(StageText({{-1, kFloor5}, {0, kPieceAt22}})));
+    w.engine.GetInput().SetPixelsPerPoint(c.pixelsPerPoint);
+    w.stepper.Step(2);
+    w.stepper.Drag({540, 960}, Vec2{540, 960} + c.drag, 2);
+    w.Settle();
+    EXPECT_EQ(w.Cells()[0], c.expected);
+    EXPECT_EQ(w.Moves(), c.expected == (GridPosition{2, 0, 2}) ? 0 : 1);
+  }
+}
+
+TEST(Swipe, APressThatASecondFingerJoinedIsAPinchNotARoll) {
+  StageWorld w;
+  ASSERT_TRUE(w.Load(StageText({{-1, kFloor5}, {0, kPieceAt22}})));
+  w.stepper.Step(2);
+  Input& input = w.engine.GetInput();
+  input.Queue({PointerEventKind::Press, {540, 960}});
+  w.stepper.Step();
+  input.Queue({PointerEventKind::SecondFinger, {540, 1300}});
+  for (int i = 1; i <= 5; ++i) {
+    input.Queue({PointerEventKind::Move, {540, 960 - 40.0f * static_cast<float>(i)}});
+    w.stepper.Step();
+  }
+  input.Queue({PointerEventKind::Release, {540, 760}});
+  w.stepper.Step();
+  w.Settle();
+  EXPECT_EQ(w.Cells()[0], (GridPosition{2, 0, 2}));
+  EXPECT_EQ(w.Moves(), 0);
+  w.Swipe('B');  // the next one-finger swipe rolls as ever
+  w.Settle();
+  EXPECT_EQ(w.Cells()[0], (GridPosition{2, 0, 1}));
+}
+
+// Arrows and WASD by their screen direction: up is forward, right is right.
+TEST(Swipe, KeysRollByTheirScreenDirection) {
+  const struct {
+    Key key;
+    GridPosition expected;
+  } cases[] = {{Key::Up, {2, 0, 3}},    {Key::W, {2, 0, 3}},    {Key::Down, {2, 0, 1}},
+               {Key::S, {2, 0, 1}},     {Key::Left, {1, 0, 2}}, {Key::A, {1, 0, 2}},
+               {Key::Right, {3, 0, 2}}, {Key::D, {3, 0, 2}}};
+  for (const auto& c : cases) {
+    StageWorld w;
+    ASSERT_TRUE(w.Load(StageText({{-1, kFloor5}, {0, kPieceAt22}})));
+    w.stepper.Step(2);
+    w.engine.GetInput().QueueKey(c.key);
+    w.stepper.Step();
+    w.Settle();
+    EXPECT_EQ(w.Cells()[0], c.expected) << static_cast<int>(c.key);
+    EXPECT_EQ(w.Moves(), 1);
+  }
+}
+
+TEST(Swipe, AKeyDuringARollWaitsForItAndALockedPieceIgnoresKeys) {
+  StageWorld w;
+  ASSERT_TRUE(w.Load(StageText({{-1, kFloor5}, {0, kPieceAt22}})));
+  w.stepper.Step(2);
+  Input& input = w.engine.GetInput();
+  input.QueueKey(Key::Up);
+  w.stepper.Step();
+  ASSERT_TRUE(w.Move().ismove);
+  input.QueueKey(Key::Right);
+  w.stepper.Step();
+  w.Settle();
+  w.stepper.Step();
+  w.Settle();
+  EXPECT_EQ(w.Cells()[0], (GridPosition{3, 0, 3}));
+  w.Move().PlayerRock(true);
+  input.QueueKey(Key::Up);
+  w.stepper.Step();
+  w.Move().PlayerRock(false);
+  w.stepper.Step(5);
+  EXPECT_FALSE(w.Move().ismove);
+  EXPECT_EQ(w.Cells()[0], (GridPosition{3, 0, 3}));
+  EXPECT_EQ(w.Moves(), 2);
+}
+
+// A refused roll buzzes the device once, an accepted one never; the effects setting silences it.
+TEST(Swipe, ARefusedRollBuzzesWhereVibrationIsOn) {
+  for (bool enabled : {true, false}) {
+    StageWorld w;
+    ASSERT_TRUE(w.Load(StageText({{-1, kFloor5}, {0, kPieceAt22}})));
+    std::vector<int> buzzes;
+    w.engine.SetVibrator([&](int ms) { buzzes.push_back(ms); });
+    w.engine.SetVibrationEnabled(enabled);
+    w.stepper.Step(2);
+    w.Swipe('F');  // onto row 3
+    w.Settle();
+    EXPECT_TRUE(buzzes.empty());
+    w.Swipe('F');  // row 4, the last
+    w.Settle();
+    w.Swipe('F');  // off the board: refused
+    w.Settle();
+    EXPECT_EQ(w.Cells()[0], (GridPosition{2, 0, 4}));
+    const std::vector<int> expected =
+        enabled ? std::vector<int>{PlayerMove4::kRefusalBuzzMilliseconds} : std::vector<int>{};
+    EXPECT_EQ(buzzes, expected);
+  }
+}
+
+}  // namespace
+}  // namespace qt

@@ -87,6 +87,51 @@ TEST(Input, SafeAreaFollowsTheScreenUntilSetOnItsOwn) {
   EXPECT_EQ(input.ScreenSize(), (Vec2{400, 900}));
 }
 
+TEST(Input, KeysPressedBetweenFramesAreSeenTogetherForOneFrame) {
+  Input input;
+  input.QueueKey(Key::Up);
+  input.QueueKey(Key::Enter);
+  input.Queue(Press(1, 1));
+  input.Queue(Release(1, 1));
+  input.Sample();
+  EXPECT_TRUE(input.KeyPressed(Key::Up));
+  EXPECT_TRUE(input.KeyPressed(Key::Enter));
+  EXPECT_FALSE(input.KeyPressed(Key::Down));
+  input.Sample();  // the pointer's release waits a frame; the keys are gone
+  EXPECT_TRUE(input.PointerReleased());
+  EXPECT_FALSE(input.AnyKeyPressed());
+  input.QueueKey(Key::Back);
+  input.Sample();
+  EXPECT_TRUE(input.KeyPressed(Key::Back));
+}
+
+TEST(Input, ASecondFingerMarksThePressAsAPinchUntilTheNextPress) {
+  Input input;
+  input.Queue({PointerEventKind::SecondFinger, {9, 9}});  // no press held: nothing
+  input.Queue(Press(10, 10));
+  input.Sample();
+  EXPECT_FALSE(input.PointerPinched());
+  input.Queue({PointerEventKind::SecondFinger, {90, 90}});
+  input.Queue(Move(50, 10));
+  input.Queue(Release(60, 10));
+  input.Sample();
+  EXPECT_TRUE(input.PointerPinched());
+  EXPECT_EQ(input.PointerPosition(), (Vec2{60, 10})) << "the second finger never moves it";
+  EXPECT_TRUE(input.PointerReleased()) << "nor takes a frame of its own";
+  input.Queue(Press(20, 20));
+  input.Sample();
+  EXPECT_FALSE(input.PointerPinched());
+}
+
+TEST(Input, TapSlopIsEightPointsInScreenPixels) {
+  Input input;
+  EXPECT_EQ(input.TapSlop(), 8);
+  input.SetPixelsPerPoint(2.5f);
+  EXPECT_EQ(input.TapSlop(), 20);
+  input.SetPixelsPerPoint(0);  // a platform that knows no ratio
+  EXPECT_EQ(input.TapSlop(), 8);
+}
+
 // Game code reads the pointer in its per-frame step; a tap queued between frames reaches it.
 class PointerReader : public ComponentOf<PointerReader> {
  public:

@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "platform/web/canvas_fit.h"
 #include "platform/web/frame_pacer.h"
+#include "platform/web/key_codes.h"
 #include "platform/web/pointer_tracker.h"
 
 namespace qt {
@@ -128,6 +129,45 @@ TEST(PointerTrackerTest, FirstFingerIsThePointerAndOthersAreIgnored) {
   EXPECT_TRUE(seen[0].released);
   EXPECT_EQ(seen[0].position, (Vec2{100, 320}));
   EXPECT_FALSE(tracker.Held());
+}
+
+// A pinch is no swipe: the engine hears of the second finger, whether it lands later or in the
+// same event as the first, and not of a lone finger.
+TEST(PointerTrackerTest, ASecondFingerMarksThePressAsAPinch) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<Touch>> starts;  // one touchstart event each
+    bool pinched;
+  } cases[] = {
+      {"one finger", {{{1, {10, 10}}}}, false},
+      {"a second finger later", {{{1, {10, 10}}}, {{2, {90, 90}}}}, true},
+      {"two fingers in one event", {{{1, {10, 10}}, {2, {90, 90}}}}, true},
+  };
+  for (const auto& c : cases) {
+    Input input;
+    PointerTracker tracker;
+    for (const auto& event : c.starts)
+      tracker.TouchStart(event.data(), static_cast<int>(event.size()), input);
+    Touch lift{1, {200, 10}};
+    tracker.TouchEnd(&lift, 1, input);
+    std::vector<Seen> seen = Drain(input, 2);
+    EXPECT_TRUE(seen[0].pressed) << c.name;
+    EXPECT_EQ(seen[0].position, (Vec2{10, 10})) << c.name;
+    EXPECT_TRUE(seen[1].released) << c.name;
+    EXPECT_EQ(seen[1].position, (Vec2{200, 10})) << c.name << ": the first finger's own lift";
+    EXPECT_EQ(input.PointerPinched(), c.pinched) << c.name;
+  }
+}
+
+TEST(KeyCodesTest, PlacesOfKeysNotTheirLetters) {
+  EXPECT_EQ(KeyOfCode("ArrowUp"), Key::Up);
+  EXPECT_EQ(KeyOfCode("KeyW"), Key::W);
+  EXPECT_EQ(KeyOfCode("KeyZ"), Key::Z) << "where Z is on a QWERTY board, whatever it prints";
+  EXPECT_EQ(KeyOfCode("NumpadEnter"), Key::Enter);
+  EXPECT_EQ(KeyOfCode("Space"), Key::Space);
+  EXPECT_EQ(KeyOfCode("Escape"), Key::Escape);
+  EXPECT_EQ(KeyOfCode("KeyQ"), std::nullopt);
+  EXPECT_EQ(KeyOfCode(""), std::nullopt);
 }
 
 TEST(PointerTrackerTest, AfterTheFirstFingerLiftsANewTouchTakesOver) {

@@ -1,5 +1,6 @@
 #include "game/player/player_move4.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/camera.h"
@@ -23,7 +24,8 @@ void PlayerMove4::OnCreate() {
   pivot = &engine.CreateObject("Pivot").GetTransform();
   if (SceneObject* board = engine.Find("boxObsever"))
     blockObserver = board->FindOwn<BlockObserver>();
-  SAMC = SceneObjectExtension::GetComponentInParentAndChildren<StageAndMissionClearManager>(Object());
+  SAMC =
+      SceneObjectExtension::GetComponentInParentAndChildren<StageAndMissionClearManager>(Object());
   playerBlockList = Object().FindOwn<PlayerBlockList>();
   if (BlockObserver* board = blockObserver.Get()) door = board->Object().FindBelow<Door>();
 
@@ -54,6 +56,11 @@ void PlayerMove4::Flick() {
     touchEndPos = pointer;
     if (!RockMega) MoveBuffer = GetDirection();
   }
+  // A key is a whole swipe at once: it fills the buffer like a release and counts as dragged.
+  if (Vec3 key = KeyDirection(); key != Vec3{} && !RockMega) {
+    MoveBuffer = key;
+    touchCount = std::max(touchCount, 1);
+  }
   if (RockMega) {
     MoveBuffer = Vec3{};
     return;
@@ -62,8 +69,28 @@ void PlayerMove4::Flick() {
   Move(MoveBuffer);
 }
 
+Vec3 PlayerMove4::KeyDirection() const {
+  const Input& input = Object().GetEngine().GetInput();
+  if (!input.AnyKeyPressed()) return {};
+  static constexpr struct {
+    Key a, b;
+    Vec3 direction;
+  } kKeys[] = {{Key::Up, Key::W, Vec3{0, 0, 1}},
+               {Key::Down, Key::S, Vec3{0, 0, -1}},
+               {Key::Left, Key::A, Vec3{-1, 0, 0}},
+               {Key::Right, Key::D, Vec3{1, 0, 0}}};
+  for (const auto& k : kKeys)
+    if (input.KeyPressed(k.a) || input.KeyPressed(k.b)) return k.direction;
+  return {};
+}
+
 Vec3 PlayerMove4::GetDirection() const {
   Vec3 d = touchEndPos - touchStartPos;
+  // Touch jitter: a finger that lifts within the slop of where it landed meant a tap; and a
+  // press that a second finger joined was a pinch.
+  const Input& input = Object().GetEngine().GetInput();
+  float slop = input.TapSlop();
+  if (d.x * d.x + d.y * d.y <= slop * slop || input.PointerPinched()) return {};
   Camera* camera = Camera::Main();
   Vec3 r = camera ? camera->GetTransform().Rotation() * d : d;
   // The camera decides only between horizontal and vertical, with horizontal favoured by 1.2;

@@ -25,6 +25,8 @@ class count;
 
 class PlayerMove4 : public ComponentOf<PlayerMove4> {
  public:
+  static constexpr int kRefusalBuzzMilliseconds = 40;
+
   float MoveSpeed = 0.5f;
   Ref<Transform> pivot;
   Ref<BlockObserver> blockObserver;
@@ -61,6 +63,7 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
   static char SwipeLetter(Vec3 direction, bool counted);
 
   void Flick();
+  // A release within the input's tap slop of the press is a tap and gives no direction.
   Vec3 GetDirection() const;
   bool IsMove() const { return ismove; }
   void PlayerRock(bool F) { RockMega = F; }
@@ -81,6 +84,10 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
   void OnFrame() override { Flick(); }
 
  private:
+  // The board direction of an arrow or WASD key pressed this frame, by its screen direction
+  // (up is forward, right is right), or (0, 0, 0).
+  Vec3 KeyDirection() const;
+
   struct RollRecord {
     GridPosition JumpPosition;
   };

@@ -134,6 +134,8 @@ void PlayerMove4::LandingStep(const std::shared_ptr<RollRecord>& record) {
 }
 
 void PlayerMove4::Wobble(Vec3 direction) {
+  // The wobble alone is easy to miss on a phone held at arm's length; a buzz is felt.
+  Object().GetEngine().Vibrate(kRefusalBuzzMilliseconds);
   if (SceneObject* character = CharBuf.Get())
     character->GetTransform().SetParent(&GetTransform(), true);
   MoveBuffer = Vec3{};

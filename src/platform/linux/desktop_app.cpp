@@ -12,8 +12,8 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/engine.h"
 #include "engine/audio.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui_system.h"
 #include "platform/linux/openal_mixer.h"
@@ -35,6 +35,8 @@ struct Window {
   Engine* engine = nullptr;
   const AppDesc* desc = nullptr;
   bool buttonDown = false;
+  GLFWcursor* hand = nullptr;  // over a button a click would press
+  bool overButton = false;
 };
 
 // Cursor positions come in window coordinates from the top-left; the engine wants framebuffer
@@ -51,8 +53,11 @@ Vec2 ToScreen(GLFWwindow* w, double x, double y) {
 Window& Of(GLFWwindow* w) { return *static_cast<Window*>(glfwGetWindowUserPointer(w)); }
 
 void OnMouseButton(GLFWwindow* w, int button, int action, int) {
-  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   Window& win = Of(w);
+  // The mouse's back button is the system's way back, as in a browser.
+  if (button == GLFW_MOUSE_BUTTON_4 && action == GLFW_PRESS)
+    win.engine->GetInput().QueueKey(Key::Back);
+  if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   double x = 0, y = 0;
   glfwGetCursorPos(w, &x, &y);
   bool press = action == GLFW_PRESS;
@@ -63,12 +68,19 @@ void OnMouseButton(GLFWwindow* w, int button, int action, int) {
 
 void OnCursor(GLFWwindow* w, double x, double y) {
   Window& win = Of(w);
-  // Only drags matter to the game; hovering would just fill the queue.
-  if (win.buttonDown) win.engine->GetInput().Queue({PointerEventKind::Move, ToScreen(w, x, y)});
+  // Only drags matter to the game; hovering would just fill the queue, and only sets the cursor.
+  if (win.buttonDown)
+    win.engine->GetInput().Queue({PointerEventKind::Move, ToScreen(w, x, y)});
+  else
+    win.engine->GetInput().SetHoverPosition(ToScreen(w, x, y));
 }
 
 void OnFramebufferSize(GLFWwindow* w, int width, int height) {
   Input& input = Of(w).engine->GetInput();
+  int windowWidth = 0, windowHeight = 0;
+  glfwGetWindowSize(w, &windowWidth, &windowHeight);
+  if (windowWidth > 0)
+    input.SetPixelsPerPoint(static_cast<float>(width) / static_cast<float>(windowWidth));
   input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
   input.SetSafeArea({0, 0, static_cast<float>(width), static_cast<float>(height)});
 }
@@ -79,8 +91,25 @@ void OnKey(GLFWwindow* w, int key, int, int action, int) {
   if (win.desc->event && action == GLFW_PRESS && (key == GLFW_KEY_F1 || key == GLFW_KEY_F12))
     win.desc->event(*win.engine,
                     {key == GLFW_KEY_F1 ? AppEventKind::DebugKey : AppEventKind::ScreenshotKey});
-  if (key == GLFW_KEY_BACKSPACE) win.engine->Ui().TypeText("\b");
-  if (key == GLFW_KEY_ENTER) win.engine->Ui().TypeText("\n");
+  if (win.engine->Ui().Focused()) {
+    if (key == GLFW_KEY_BACKSPACE) win.engine->Ui().TypeText("\b");
+    if (key == GLFW_KEY_ENTER) win.engine->Ui().TypeText("\n");
+    return;  // typing into the field, not playing
+  }
+  if (action != GLFW_PRESS) return;
+  static constexpr struct {
+    int glfw;
+    Key key;
+  } kKeys[] = {{GLFW_KEY_UP, Key::Up},         {GLFW_KEY_DOWN, Key::Down},
+               {GLFW_KEY_LEFT, Key::Left},     {GLFW_KEY_RIGHT, Key::Right},
+               {GLFW_KEY_W, Key::W},           {GLFW_KEY_A, Key::A},
+               {GLFW_KEY_S, Key::S},           {GLFW_KEY_D, Key::D},
+               {GLFW_KEY_R, Key::R},           {GLFW_KEY_Z, Key::Z},
+               {GLFW_KEY_ENTER, Key::Enter},   {GLFW_KEY_KP_ENTER, Key::Enter},
+               {GLFW_KEY_SPACE, Key::Space},   {GLFW_KEY_ESCAPE, Key::Escape},
+               {GLFW_KEY_BACKSPACE, Key::Back}};
+  for (const auto& k : kKeys)
+    if (k.glfw == key) win.engine->GetInput().QueueKey(k.key);
 }
 
 void OnChar(GLFWwindow* w, unsigned int codepoint) {
@@ -167,6 +196,7 @@ int RunDesktop(const AppDesc& desc) {
     win.handle = handle;
     win.engine = &engine;
     win.desc = &desc;
+    win.hand = glfwCreateStandardCursor(GLFW_HAND_CURSOR);
     glfwSetWindowUserPointer(handle, &win);
     glfwSetMouseButtonCallback(handle, OnMouseButton);
     glfwSetCursorPosCallback(handle, OnCursor);
@@ -211,6 +241,10 @@ int RunDesktop(const AppDesc& desc) {
                        : std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, 0.1f);
         last = start;
         engine.Frame(dt);
+        const Input& input = engine.GetInput();
+        bool over = input.HasHover() && engine.Ui().ButtonAt(engine, input.HoverPosition());
+        if (over != win.overButton) glfwSetCursor(handle, over ? win.hand : nullptr);
+        win.overButton = over;
         glfwGetFramebufferSize(handle, &fw, &fh);
         frame.width = fw;
         frame.height = fh;
@@ -227,16 +261,20 @@ int RunDesktop(const AppDesc& desc) {
         int fps = engine.GetTime().targetFramesPerSecond > 0
                       ? engine.GetTime().targetFramesPerSecond
                       : 60;
-        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        next +=
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
         Clock::time_point now = Clock::now();
-        if (next > now) std::this_thread::sleep_until(next);
-        else next = now;
+        if (next > now)
+          std::this_thread::sleep_until(next);
+        else
+          next = now;
       }
       if (desc.stop) desc.stop(engine);
     }
     renderer.reset();
     device.reset();
     glfwSetWindowUserPointer(handle, nullptr);
+    if (win.hand) glfwDestroyCursor(win.hand);
   }
   glfwDestroyWindow(handle);
   glfwTerminate();

@@ -10,10 +10,17 @@ const PointerTracker::Touch* PointerTracker::Primary(const Touch* changed, int c
 }
 
 void PointerTracker::TouchStart(const Touch* changed, int count, Input& input) {
-  if (source_ != Source::None || count <= 0) return;
+  if (count <= 0) return;
+  if (source_ == Source::Touch) {
+    input.Queue({PointerEventKind::SecondFinger, changed[0].screen});
+    return;
+  }
+  if (source_ != Source::None) return;
   source_ = Source::Touch;
   touchId_ = changed[0].id;
   input.Queue({PointerEventKind::Press, changed[0].screen});
+  // Two fingers landing in one event are a pinch from the start.
+  if (count > 1) input.Queue({PointerEventKind::SecondFinger, changed[1].screen});
 }
 
 void PointerTracker::TouchMove(const Touch* changed, int count, Input& input) {

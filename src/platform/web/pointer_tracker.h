@@ -1,8 +1,9 @@
 // Turns the page's touch and mouse events into the engine's one primary pointer.
 //
 // The first finger down becomes the pointer and stays it until it lifts; other fingers are
-// ignored, so a second touch never moves or releases the piece's swipe. The mouse acts only
-// while no finger is down (browsers may follow touches with emulated mouse events), and its
+// ignored, so a second touch never moves or releases the piece's swipe. The engine is told
+// that a second finger came down, so that the game can tell a pinch from a swipe. The mouse acts
+// only while no finger is down (browsers may follow touches with emulated mouse events), and its
 // moves count only while its primary button is held.
 #pragma once
 

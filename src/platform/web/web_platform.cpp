@@ -4,13 +4,17 @@
 #include <emscripten/html5.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/ui_system.h"
 #include "engine/log.h"
+#include "engine/ui_system.h"
 #include "platform/web/frame_pacer.h"
+#include "platform/web/key_codes.h"
 #include "platform/web/pointer_tracker.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_prefs.h"
@@ -62,6 +66,62 @@ EM_JS(void, QtRequestIdle, (), {
 EM_JS(void, QtMarkPage, (const char* className), {
   document.documentElement.classList.add(UTF8ToString(className));
 });
+
+// The system's reduced-motion setting, read each frame from one kept media query.
+EM_JS(int, QtPrefersReducedMotion, (), {
+  if (!window.matchMedia) return 0;
+  if (!Module.qtReducedMotion)
+    Module.qtReducedMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+  return Module.qtReducedMotion.matches ? 1 : 0;
+});
+
+EM_JS(void, QtSetCursor, (int pointer), {
+  Module.canvas.style.cursor = pointer ? 'pointer' : '';
+});
+
+EM_JS(void, QtVibrate, (int milliseconds), {
+  if (navigator.vibrate) navigator.vibrate(milliseconds);
+});
+
+// The browser's Back: while the game is past its first screen, one entry of our own stands on
+// top of the page's history, so that Back pops it instead of leaving; each pop is handed to the
+// game as a Back key and the entry put back while the game is still past its first screen.
+// Once the game is back on its first screen the entry is taken away, and Back leaves the page.
+EM_JS(void, QtInstallHistory, (), {
+  Module.qtHistory = {want: false, stacked: false, dropping: false, backs: 0};
+  window.addEventListener('popstate', function () {
+    const h = Module.qtHistory;
+    if (h.dropping) {
+      h.dropping = false;
+      return;
+    }
+    h.stacked = false;
+    h.backs++;
+    if (h.want) {
+      history.pushState({quarterturn: true}, '');
+      h.stacked = true;
+    }
+  });
+});
+
+EM_JS(void, QtSetBackGuard, (int want), {
+  const h = Module.qtHistory;
+  h.want = !!want;
+  if (h.want && !h.stacked) {
+    history.pushState({quarterturn: true}, '');
+    h.stacked = true;
+  } else if (!h.want && h.stacked) {
+    h.stacked = false;
+    h.dropping = true;
+    history.back();
+  }
+});
+
+EM_JS(int, QtTakeBackPresses, (), {
+  const n = Module.qtHistory.backs;
+  Module.qtHistory.backs = 0;
+  return n;
+});
 // clang-format on
 
 namespace qt {
@@ -80,6 +140,8 @@ struct WebApp {
   FramePacer pacer;
   bool hidden = false;
   bool contextLost = false;
+  bool cursorPointer = false;
+  bool backGuard = false;
   AppFrame frame;
   WebFrameTimes times;
   double lastFrameStart = 0;
@@ -101,6 +163,7 @@ void FitCanvas() {
   float insets[4];
   QtReadSafeArea(insets);
   Input& input = app->engine->GetInput();
+  input.SetPixelsPerPoint(fit.PixelsPerCss().x);
   input.SetScreenSize({static_cast<float>(fit.width), static_cast<float>(fit.height)});
   input.SetSafeArea(fit.SafeArea(insets[0], insets[1], insets[2], insets[3]));
 }
@@ -120,6 +183,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void*) {
   Input& input = app->engine->GetInput();
   switch (type) {
     case EMSCRIPTEN_EVENT_TOUCHSTART:
+      input.ClearHover();
       app->pointer.TouchStart(changed, count, input);
       break;
     case EMSCRIPTEN_EVENT_TOUCHMOVE:
@@ -143,6 +207,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
       break;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
       app->pointer.MouseMove(at, input);
+      if (!app->pointer.Held()) input.SetHoverPosition(at);
       return EM_FALSE;
     default:
       app->pointer.MouseUp(event->button, at, input);
@@ -152,20 +217,40 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void*) {
   return EM_TRUE;
 }
 
-// Typed text for a focused input field (the maintenance panel's). Keys are left to the page
-// while no field has the focus.
+// Typed text for a focused input field (the maintenance panel's): Backspace and Enter on
+// keydown, characters on keypress. With no field focused, game keys go to the engine as key
+// presses, so that an R typed into the field never retries the stage. Keys held with Ctrl, Alt or
+// Meta are the browser's (reload, tabs); repeats of a held key are not new presses.
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
-  UiSystem& ui = app->engine->Ui();
-  if (!ui.Focused()) return EM_FALSE;
-  std::string key = event->key;
-  if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-    if (key == "Backspace") ui.TypeText("\b");
-    if (key == "Enter") ui.TypeText("\n");
-    return key == "Backspace" || key == "Enter" ? EM_TRUE : EM_FALSE;
+  Engine& engine = *app->engine;
+  UiSystem& ui = engine.Ui();
+  if (ui.Focused()) {
+    std::string key = event->key;
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+      if (key == "Backspace") ui.TypeText("\b");
+      if (key == "Enter") ui.TypeText("\n");
+      return key == "Backspace" || key == "Enter" ? EM_TRUE : EM_FALSE;
+    }
+    if (key.size() >= 1 && static_cast<unsigned char>(key[0]) >= 0x20 && key != "Enter")
+      ui.TypeText(key);
+    return EM_TRUE;
   }
-  if (key.size() >= 1 && static_cast<unsigned char>(key[0]) >= 0x20 && key != "Enter")
-    ui.TypeText(key);
-  return EM_TRUE;
+  if (type != EMSCRIPTEN_EVENT_KEYDOWN) return EM_FALSE;
+  if (event->ctrlKey || event->altKey || event->metaKey) return EM_FALSE;
+  std::optional<Key> mapped = KeyOfCode(event->code);
+  if (!mapped) return EM_FALSE;
+  if (!event->repeat) engine.GetInput().QueueKey(*mapped);
+  app->audio->Resume();  // a key press is a user gesture too
+  return EM_TRUE;        // no page scrolling by arrows or Space
+}
+
+// The pointer cursor over a button that a click would press, for a mouse that hovers.
+void UpdateCursor() {
+  Engine& engine = *app->engine;
+  const Input& input = engine.GetInput();
+  bool over = input.HasHover() && engine.Ui().ButtonAt(engine, input.HoverPosition());
+  if (over != app->cursorPointer) QtSetCursor(over ? 1 : 0);
+  app->cursorPointer = over;
 }
 
 EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
@@ -220,9 +305,17 @@ void RunFrame() {
     emscripten_cancel_main_loop();
     return;
   }
+  Input& input = app->engine->GetInput();
+  for (int backs = QtTakeBackPresses(); backs > 0; --backs) input.QueueKey(Key::Back);
+  input.SetReducedMotion(QtPrefersReducedMotion() != 0);
   double start = emscripten_get_now();
   app->engine->Frame(static_cast<float>(delta));
   if (app->times.frames == 0) WebMark("update");
+  UpdateCursor();
+  // Back stays in the game past its first screen and leaves the page from there.
+  bool deeper = app->engine->ActiveScene().listIndex > 0;
+  if (deeper != app->backGuard) QtSetBackGuard(deeper ? 1 : 0);
+  app->backGuard = deeper;
   render::FrameDesc draw;
   draw.width = app->fit.width;
   draw.height = app->fit.height;
@@ -318,6 +411,7 @@ int RunWeb(AppDesc desc) {
 
   app->engine = std::make_unique<Engine>();
   app->engine->SetPrefs(LocalStoragePrefs::Open());
+  app->engine->SetVibrator([](int milliseconds) { QtVibrate(milliseconds); });
   auto audio = std::make_unique<WebAudioMixer>();
   app->audio = audio.get();
   app->engine->SetAudio(std::move(audio));
@@ -333,6 +427,7 @@ int RunWeb(AppDesc desc) {
   // Moves and releases anywhere on the page, so that a drag that leaves the canvas ends.
   emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
+  QtInstallHistory();
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, OnContextLost);
