@@ -1,6 +1,66 @@
-// Starts the game on the page: the program's module settings, the offline service worker, and
-// the few browser gestures that CSS alone cannot switch off.
+// Starts the game on the page: the program's download with its progress, the WebGL 2 check, the
+// program's module settings, the offline service worker, and the few browser gestures that CSS
+// alone cannot switch off.
 'use strict';
+
+var root = document.documentElement;
+
+// Download progress: bytes so far against the total when the server tells it, then 'Starting…'
+// while the program compiles and sets up.
+function showProgress(loaded, total, phase) {
+  var fill = document.getElementById('progress-fill');
+  var bar = document.getElementById('progress');
+  var text = document.getElementById('loading-text');
+  var bytes = document.getElementById('loading-bytes');
+  if (!fill) return;
+  var mb = function (n) { return (n / 1048576).toFixed(1) + ' MB'; };
+  if (phase === 'starting') {
+    fill.style.width = '100%';
+    bar.setAttribute('aria-valuenow', '100');
+    text.textContent = 'Starting…';
+    bytes.textContent = '';
+    return;
+  }
+  var share = total > 0 ? Math.min(1, loaded / total) : 0;
+  fill.style.width = total > 0 ? (share * 100).toFixed(1) + '%' : '15%';
+  bar.setAttribute('aria-valuenow', String(Math.round(share * 100)));
+  bytes.textContent = total > 0 ? mb(loaded) + ' of ' + mb(total) : mb(loaded);
+}
+
+// The same response with its body counted on the way through, so that the browser still
+// compiles the code as it streams in.
+function counted(response) {
+  if (!response.ok) throw new Error('quarterturn.wasm: HTTP ' + response.status);
+  var total = Number(response.headers.get('Content-Length')) || 0;
+  if (!response.body || !response.body.getReader || typeof ReadableStream !== 'function')
+    return response;
+  var reader = response.body.getReader();
+  var loaded = 0;
+  showProgress(0, total);
+  var stream = new ReadableStream({
+    pull: function (controller) {
+      return reader.read().then(function (step) {
+        if (step.done) {
+          showProgress(0, 0, 'starting');
+          controller.close();
+          return;
+        }
+        loaded += step.value.length;
+        showProgress(loaded, total);
+        controller.enqueue(step.value);
+      });
+    },
+    cancel: function (reason) { return reader.cancel(reason); },
+  });
+  return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
+}
+
+var qtDownload = typeof AbortController === 'function' ? new AbortController() : null;
+function fetchWasm() {
+  return fetch('quarterturn.wasm', {
+    credentials: 'same-origin', signal: qtDownload ? qtDownload.signal : undefined,
+  }).then(counted);
+}
 
 // Moments of the start-up on the page's timeline, read by the benchmark (bench/web_bench.mjs).
 function qtMark(name) {
@@ -11,7 +71,7 @@ qtMark('page');
 // The program's WebAssembly is fetched and compiled from here, while the program's script is
 // still on its way: the browser compiles it as it streams in, on threads of its own.
 var qtWasm = typeof WebAssembly === 'object' && WebAssembly.compileStreaming
-  ? WebAssembly.compileStreaming(fetch('quarterturn.wasm', { credentials: 'same-origin' }))
+  ? WebAssembly.compileStreaming(fetchWasm())
   : null;
 if (qtWasm) qtWasm.catch(function () {});  // the program asks again below
 
@@ -19,9 +79,9 @@ if (qtWasm) qtWasm.catch(function () {});  // the program asks again below
 // program's own request for it (RunWeb) then gets this one. Its attributes are the ones RunWeb
 // asks for, with the canvas sized as CanvasFit sizes it (at most 2 pixels per CSS pixel and
 // 1920 x 1080), since antialiasing depends on that size and cannot change once it is made.
-(function () {
+var qtHasWebGl2 = (function () {
   var canvas = document.getElementById('canvas');
-  if (!canvas || !canvas.getContext) return;
+  if (!canvas || !canvas.getContext) return false;
   var box = canvas.getBoundingClientRect();
   var cssWidth = Math.max(box.width, 1), cssHeight = Math.max(box.height, 1);
   var dpr = window.devicePixelRatio || 1;
@@ -30,17 +90,19 @@ if (qtWasm) qtWasm.catch(function () {});  // the program asks again below
   var scale = Math.min(1, 1920 / Math.max(w, h), 1080 / Math.min(w, h));
   canvas.width = Math.max(1, Math.round(w * scale));
   canvas.height = Math.max(1, Math.round(h * scale));
+  var context = null;
   try {
-    canvas.getContext('webgl2', {
+    context = canvas.getContext('webgl2', {
       alpha: false, depth: true, stencil: false,
       antialias: canvas.width / cssWidth < 1.5,
       premultipliedAlpha: true, preserveDrawingBuffer: false,
       powerPreference: 'high-performance', failIfMajorPerformanceCaveat: false,
     });
   } catch (e) {
-    // No WebGL 2: the program finds out for itself and says so on the page.
+    context = null;
   }
   qtMark('page-context');
+  return !!context;
 })();
 
 var Module = {
@@ -57,8 +119,8 @@ var Module = {
   instantiateWasm: function (imports, done) {
     qtMark('script');
     var compiled = qtWasm ? qtWasm.catch(function () {
-      return WebAssembly.compileStreaming(fetch('quarterturn.wasm', { credentials: 'same-origin' }));
-    }) : fetch('quarterturn.wasm', { credentials: 'same-origin' })
+      return WebAssembly.compileStreaming(fetchWasm());
+    }) : fetchWasm()
       .then(function (response) { return response.arrayBuffer(); })
       .then(function (bytes) { return WebAssembly.compile(bytes); });
     compiled
@@ -76,6 +138,36 @@ var Module = {
   },
   onAbort: function () { document.documentElement.classList.add('failed'); },
 };
+
+// Without WebGL 2 there is nothing to download: the page says plainly what is missing. With it,
+// the program's script comes while its code streams in.
+if (qtHasWebGl2) {
+  var program = document.createElement('script');
+  program.src = 'quarterturn.js';
+  program.async = true;
+  program.onerror = function () { root.classList.add('failed'); };
+  document.body.appendChild(program);
+} else {
+  if (qtDownload) qtDownload.abort();
+  root.classList.add('webgl-missing');
+}
+
+// A phone held sideways hears once per visit that the game plays best upright: a short note
+// over the game, gone after a few seconds.
+(function () {
+  var said = false;
+  function check() {
+    var phone = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    var sideways = window.innerWidth > window.innerHeight && window.innerHeight < 500;
+    if (said || !phone || !sideways) return;
+    said = true;
+    root.classList.add('upright-hint');
+    setTimeout(function () { root.classList.remove('upright-hint'); }, 4000);
+  }
+  window.addEventListener('resize', check);
+  window.addEventListener('orientationchange', check);
+  check();
+})();
 
 // The service worker keeps every file of the game, so that it starts and plays offline after
 // the first visit. Browsers allow it on https and on localhost only.
