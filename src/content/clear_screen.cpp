@@ -22,8 +22,9 @@ namespace {
 
 constexpr Color kPanel{0.98f, 0.98f, 1, 1};
 constexpr Color kInk{0.20f, 0.24f, 0.35f, 1};
-constexpr Color kGo{0.30f, 0.70f, 0.45f, 1};
-constexpr Color kCalm{0.35f, 0.55f, 0.90f, 1};
+// Deep enough for the white labels to stand out at better than 4.5 : 1 (5.8 and 6.0 : 1).
+constexpr Color kGo{0.09f, 0.45f, 0.24f, 1};
+constexpr Color kCalm{0.16f, 0.36f, 0.78f, 1};
 
 enum class Action { Next, Retry, Home };
 
@@ -31,7 +32,7 @@ enum class Action { Next, Retry, Home };
 // components.
 SceneObject& AddButton(Engine& engine, Transform& panel, const char* name, const char* label,
                        Vec2 offset, Action action, StageAndMissionClearManager& store) {
-  Button& button = MakeButton(engine, name, panel, {0.5f, 0}, offset, {270, 130}, label,
+  Button& button = MakeButton(engine, name, panel, {0.5f, 0}, offset, {270, 150}, label,
                               action == Action::Next ? kGo : kCalm);
   // Enter takes the way on, R the way back into the stage; only the shown ones answer.
   if (action == Action::Next)
@@ -133,9 +134,9 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
 
   const float buttonRow = 130;
   ui.RetryButton =
-      &AddButton(engine, p, "RetryButton", "Retry", {-295, buttonRow}, Action::Retry, store);
+      &AddButton(engine, p, "RetryButton", "Retry", {-300, buttonRow}, Action::Retry, store);
   ui.GoHomeButton = &AddButton(engine, p, "GoHomeButton", "Home", {0, buttonRow}, Action::Home, store);
-  ui.NextButton = &AddButton(engine, p, "NextButton", "Next", {295, buttonRow}, Action::Next, store);
+  ui.NextButton = &AddButton(engine, p, "NextButton", "Next", {300, buttonRow}, Action::Next, store);
   ui.NewRetryButton =
       &AddButton(engine, p, "NewRetryButton", "Retry", {-160, buttonRow}, Action::Retry, store);
   SceneObject& newHome =

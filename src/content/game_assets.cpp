@@ -96,7 +96,7 @@ SceneObject& MakeMarker(Engine& engine) {
   SceneObject& marker = engine.CreateTemplate("ErrorBlock");
   // Lies flat on the top face of the missing floor cube.
   marker.GetTransform().SetRotation(Quat::Euler(90, 0, 0));
-  marker.AddComponent<SpriteRenderer>(CrossSprite(), Color{1, 0.25f, 0.25f, 1});
+  marker.AddComponent<SpriteRenderer>(CrossSprite(), Color{1, 1, 1, 1});  // painted in its colours
   marker.AddComponent<ErrorBlockControl>();
   return marker;
 }

@@ -25,7 +25,8 @@ namespace qt {
 namespace {
 
 constexpr Color kInk{0.18f, 0.22f, 0.34f, 1};
-constexpr Color kButton{0.33f, 0.58f, 0.95f, 1};
+// Deep enough that the white labels stand out at better than 4.5 : 1 (6.4 : 1).
+constexpr Color kButton{0.10f, 0.34f, 0.80f, 1};
 
 std::string TwoDigits(int n) {
   char text[16];
@@ -126,7 +127,7 @@ void BuildRejectedStage(Engine& engine, const GameContent& content, const std::s
   AddBackKey(engine, "StageSelect");
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();
-  MakeLabel(engine, "Error", c, "This stage could not be loaded:\n" + error, 40, kInk);
+  MakeLabel(engine, "Error", c, "This stage could not be loaded:\n" + error, 44, kInk);
   Button& home =
       MakeButton(engine, "GoHomeButton", c, {0.5f, 0}, {0, 300}, {400, 160}, "Home", kButton);
   Ref<SceneChangeTemplate> change = &home.Object().AddComponent<SceneChangeTemplate>();

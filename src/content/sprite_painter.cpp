@@ -180,13 +180,16 @@ SpritePtr CrossSprite() {
     Painter p(128, 128, {1, 1, 1, 0});
     auto cross = [](float w) {
       return [w](Vec2 q) {
-        return std::min(Segment(q, {0.22f, 0.22f}, {0.78f, 0.78f}, w),
-                        Segment(q, {0.22f, 0.78f}, {0.78f, 0.22f}, w));
+        return std::min(Segment(q, {0.3f, 0.3f}, {0.7f, 0.7f}, w),
+                        Segment(q, {0.3f, 0.7f}, {0.7f, 0.3f}, w));
       };
     };
-    p.Fill(cross(0.13f), {0, 0, 0, 0.35f}, 0.04f);  // soft shadow on the floor
-    p.Fill(cross(0.11f), {0.35f, 0.05f, 0.05f, 1});
-    p.Fill(cross(0.075f), {1, 1, 1, 1});
+    // A full red disc with a bold white cross: it must catch the eye in the blink's 0.6 s
+    // against every world's floor, light or dark, which a thin cross alone did not.
+    p.Fill([](Vec2 q) { return Circle(q, {0.5f, 0.5f}, 0.47f); }, {0, 0, 0, 0.35f}, 0.04f);
+    p.Fill([](Vec2 q) { return Circle(q, {0.5f, 0.5f}, 0.44f); }, {0.45f, 0.02f, 0.04f, 1});
+    p.Fill([](Vec2 q) { return Circle(q, {0.5f, 0.5f}, 0.40f); }, {0.93f, 0.11f, 0.14f, 1});
+    p.Fill(cross(0.085f), {1, 1, 1, 1});
     return WholeSprite(p.Finish("RefusalMark"), "RefusalMark", 128);
   }();
   return sprite;

@@ -16,7 +16,7 @@ enum class FaceMark { Tile, Brick, Plus, Ghost, Key, Keyhole, Cross, Star, Door,
 
 TexturePtr FaceMarkTexture(FaceMark mark);
 
-// A red-tintable cross with a dark rim, on transparency: the refusal marker.
+// A bold white cross on a red disc with a dark rim, on transparency: the refusal marker.
 SpritePtr CrossSprite();
 // Digit d (0..9): a white glyph with a dark outline and a soft shadow.
 SpritePtr DigitSprite(int digit);

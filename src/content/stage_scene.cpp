@@ -269,7 +269,7 @@ Transform& BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameA
                              {1, 1, 1, 0.88f});
     panel.sprite = RoundedSprite({300, 220}, 60);
     panel.pointerTarget = false;
-    Text& caption = MakeLabel(engine, "Caption", panel.GetTransform(), card.caption, 40,
+    Text& caption = MakeLabel(engine, "Caption", panel.GetTransform(), card.caption, 44,
                               {0.35f, 0.40f, 0.55f, 1});
     caption.alignment = TextAlignment::BottomCenter;
     caption.Object().FindOwn<UiRect>()->anchoredPosition = {0, 14};

@@ -22,7 +22,10 @@ SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder, 
   o.AddComponent<Canvas>().sortOrder = sortOrder;
   auto& scaler = o.AddComponent<CanvasScaler>();
   scaler.referenceResolution = {1080, 1920};
-  scaler.matchValue = 0.5f;
+  // Scaled by the height: on a screen wider than the layout the whole portrait layout stands
+  // in the middle at full height, the background filling the sides; screens twice as tall as
+  // wide or more follow the width instead, so nothing is cut off at the sides.
+  scaler.matchValue = 1;
   o.AddComponent<CanvasScalerController>();
   return o;
 }

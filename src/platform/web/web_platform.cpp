@@ -76,7 +76,7 @@ EM_JS(int, QtPrefersReducedMotion, (), {
 });
 
 EM_JS(void, QtSetCursor, (int pointer), {
-  Module.canvas.style.cursor = pointer ? 'pointer' : '';
+  Module.canvas.style.cursor = pointer ? 'pointer' : "";
 });
 
 EM_JS(void, QtVibrate, (int milliseconds), {
@@ -98,7 +98,7 @@ EM_JS(void, QtInstallHistory, (), {
     h.stacked = false;
     h.backs++;
     if (h.want) {
-      history.pushState({quarterturn: true}, '');
+      history.pushState({quarterturn: true}, "");
       h.stacked = true;
     }
   });
@@ -108,7 +108,7 @@ EM_JS(void, QtSetBackGuard, (int want), {
   const h = Module.qtHistory;
   h.want = !!want;
   if (h.want && !h.stacked) {
-    history.pushState({quarterturn: true}, '');
+    history.pushState({quarterturn: true}, "");
     h.stacked = true;
   } else if (!h.want && h.stacked) {
     h.stacked = false;
