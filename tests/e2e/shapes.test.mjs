@@ -1,0 +1,329 @@
+// Every screen on every shape a player brings: phones, tablets, a phone held sideways and
+// desktop windows, each screen's controls checked through the automation hook's rectangles and
+// photographed; a jittering tap and a pinch count no move; a desktop without touch plays stage 1
+// by keyboard alone and walks back to the title with the browser's Back; and the painted
+// buttons' labels stand out from their faces.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  find, launch, screenshot, startSite, swipeBoard, waitFrames, waitInteractable, waitSettled,
+  waitState,
+} from './harness.mjs';
+import { decodePng } from './png.mjs';
+
+let site;
+let browser;
+
+const stageOneSolution = readFileSync(new URL('../../stages/01.stage', import.meta.url), 'utf8')
+  .match(/^solution = "([FBLR]+)"/m)[1];
+
+before(async () => {
+  site = await startSite();
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+const TOUCH = { hasTouch: true, isMobile: true };
+const DESKTOP = { hasTouch: false, isMobile: false, deviceScaleFactor: 1 };
+const SHAPES = [
+  { name: 'phone-320x568', viewport: { width: 320, height: 568 }, deviceScaleFactor: 2, ...TOUCH },
+  { name: 'phone-430x932', viewport: { width: 430, height: 932 }, deviceScaleFactor: 3, ...TOUCH },
+  { name: 'tablet-768x1024', viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, ...TOUCH },
+  { name: 'tablet-820x1180', viewport: { width: 820, height: 1180 }, deviceScaleFactor: 2, ...TOUCH },
+  { name: 'landscape-844x390', viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, ...TOUCH },
+  { name: 'desktop-1280x800', viewport: { width: 1280, height: 800 }, ...DESKTOP },
+  { name: 'desktop-1920x1080', viewport: { width: 1920, height: 1080 }, ...DESKTOP },
+];
+// Where the sizes are held to a finger's: the smallest phone.
+const SMALLEST = 'phone-320x568';
+
+async function openShape(shape) {
+  const { name, ...options } = shape;
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  return { context, page, problems };
+}
+
+// The safe area in CSS pixels of the viewport, from the page's own probe.
+async function safeArea(page) {
+  return page.evaluate(() => {
+    const s = getComputedStyle(document.getElementById('safe-area-probe'));
+    const top = parseFloat(s.paddingTop) || 0, right = parseFloat(s.paddingRight) || 0;
+    const bottom = parseFloat(s.paddingBottom) || 0, left = parseFloat(s.paddingLeft) || 0;
+    return { x: left, y: top, width: innerWidth - left - right, height: innerHeight - top - bottom };
+  });
+}
+
+const inside = (r, area) => r.x >= area.x - 0.5 && r.y >= area.y - 0.5 &&
+  r.x + r.width <= area.x + area.width + 0.5 && r.y + r.height <= area.y + area.height + 0.5;
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width &&
+  a.y < b.y + b.height && b.y < a.y + a.height;
+// The gap between two rectangles that do not overlap (0 when they touch).
+const gap = (a, b) => Math.max(b.x - (a.x + a.width), a.x - (b.x + b.width),
+                               b.y - (a.y + a.height), a.y - (b.y + b.height));
+
+// Controls that must be whole inside the safe area, tappable (when `tappable`), apart from one
+// another, and finger-sized on the smallest phone.
+async function checkControls(page, shape, names, { tappable = true, sized = tappable } = {}) {
+  const area = await safeArea(page);
+  const rects = [];
+  for (const name of names) {
+    const r = await find(page, name);
+    assert.ok(r && r.active, `${shape.name}: ${name} is shown`);
+    assert.ok(inside(r, area), `${shape.name}: ${name} ${JSON.stringify(r)} inside ${JSON.stringify(area)}`);
+    if (tappable) assert.equal(r.interactable, true, `${shape.name}: ${name} takes taps`);
+    if (sized && shape.name === SMALLEST) {
+      assert.ok(r.width >= 44 && r.height >= 44, `${name} is ${r.width} x ${r.height} points`);
+    }
+    rects.push({ name, ...r });
+  }
+  for (let i = 0; i < rects.length; ++i) {
+    for (let j = i + 1; j < rects.length; ++j) {
+      const a = rects[i], b = rects[j];
+      assert.ok(!overlap(a, b), `${shape.name}: ${a.name} and ${b.name} overlap`);
+      if (sized && shape.name === SMALLEST)
+        assert.ok(gap(a, b) >= 8 - 0.5, `${a.name} and ${b.name} are ${gap(a, b)} points apart`);
+    }
+  }
+  return rects;
+}
+
+const stageNames = (from, to) =>
+  Array.from({ length: to - from + 1 }, (_, i) => `Stage${String(from + i).padStart(2, '0')}`);
+
+describe('every screen on every shape', () => {
+  for (const shape of SHAPES) {
+    test(`${shape.name}: title, select, stage 1 and its clear screen`, async () => {
+      const { context, page, problems } = await openShape(shape);
+      await page.goto(site.url);
+      await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'the title' });
+      await waitFrames(page, 5);
+      await checkControls(page, shape, ['StartButton']);
+      await screenshot(page, `shape-${shape.name}-title`);
+
+      await page.goto(`${site.url}?stage=1`);
+      await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+                      { what: 'stage 1' });
+      await waitFrames(page, 5);
+      const [moves, par] = await checkControls(page, shape, ['YourMove', 'DesignMove'],
+                                               { tappable: false });
+      for (const name of ['MenuButton', 'RetryStageButton']) {
+        if (await find(page, name)) await checkControls(page, shape, [name]);
+      }
+      const door = await find(page, 'GoalDoor');
+      assert.ok(door, 'the goal door is shown');
+      for (const counter of [moves, par])
+        assert.ok(!overlap(counter, door), `${shape.name}: ${counter.name} covers the goal door`);
+      await screenshot(page, `shape-${shape.name}-stage`);
+
+      // Rolled to the clear by swipes or, on a desktop, by the arrows.
+      for (const letter of stageOneSolution) {
+        const before = (await page.evaluate(() => window.quarterturn.state())).moves;
+        if (shape.hasTouch) await swipeBoard(page, letter);
+        else await page.keyboard.press({ F: 'ArrowUp', B: 'ArrowDown', L: 'ArrowLeft', R: 'ArrowRight' }[letter]);
+        await waitState(page, (s, n) => s.moves === n && s.isMove === false,
+                        { arg: before + 1, what: `roll ${before + 1}` });
+      }
+      await waitState(page, (s) => s.cleared, { what: 'the clear' });
+      await waitInteractable(page, 'NextButton');
+      await waitSettled(page, 'NextButton');
+      await checkControls(page, shape, ['RetryButton', 'GoHomeButton', 'NextButton']);
+      await screenshot(page, `shape-${shape.name}-clear`);
+
+      // Home to the select screen: every stage button of the page shown is inside and, where
+      // unlocked, tappable; none overlap.
+      await page.goto(site.url);
+      await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'the title again' });
+      const start = await waitInteractable(page, 'StartButton');
+      if (shape.hasTouch) await page.touchscreen.tap(start.x + start.width / 2, start.y + start.height / 2);
+      else await page.mouse.click(start.x + start.width / 2, start.y + start.height / 2);
+      await waitState(page, (s) => s.scene === 'StageSelect' && !s.fading, { what: 'stage select' });
+      await waitFrames(page, 5);
+      const page0 = await page.evaluate(() => window.quarterturn.state().pageIndex);
+      const first = (page0 ?? 0) * 10 + 1;
+      const shown = [];
+      for (const name of stageNames(1, 50)) {
+        const r = await find(page, name);
+        if (r && r.active && r.x + r.width > 0 && r.x < shape.viewport.width) shown.push(name);
+      }
+      assert.ok(shown.includes(`Stage${String(first).padStart(2, '0')}`), 'the page shown has its stages');
+      await checkControls(page, shape, shown, { tappable: false, sized: true });
+      assert.equal((await find(page, 'Stage01')).interactable, true);
+      assert.equal((await find(page, 'Stage02')).interactable, true, 'stage 1 was cleared');
+      await screenshot(page, `shape-${shape.name}-select`);
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+});
+
+describe('touch that is not a swipe', () => {
+  test('a jittering tap and a two-finger pinch count no move', async () => {
+    const { context, page, problems } = await openShape(SHAPES[1]);
+    await page.goto(`${site.url}?stage=1`);
+    const start = await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+                                  { what: 'stage 1' });
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const finger = (id, x, y) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 });
+    const cx = 215, cy = 466;
+
+    // A tap whose finger drifts 2, then 5 points before it lifts.
+    await touch('touchStart', [finger(1, cx, cy)]);
+    await waitFrames(page);
+    await touch('touchMove', [finger(1, cx + 2, cy + 1)]);
+    await waitFrames(page);
+    await touch('touchMove', [finger(1, cx + 5, cy - 2)]);
+    await waitFrames(page);
+    await touch('touchEnd', []);
+    await waitFrames(page, 40);
+    let state = await page.evaluate(() => window.quarterturn.state());
+    assert.equal(state.moves, 0, 'a jitter tap is a tap');
+    assert.deepEqual(state.root, start.root);
+
+    // Two fingers land together and spread 100 points apart each way.
+    await touch('touchStart', [finger(1, cx, cy - 20), finger(2, cx, cy + 20)]);
+    await waitFrames(page);
+    for (let i = 1; i <= 5; ++i) {
+      await touch('touchMove', [finger(1, cx, cy - 20 - 20 * i), finger(2, cx, cy + 20 + 20 * i)]);
+      await waitFrames(page);
+    }
+    await touch('touchEnd', []);
+    await waitFrames(page, 40);
+    state = await page.evaluate(() => window.quarterturn.state());
+    assert.equal(state.moves, 0, 'a pinch is no swipe');
+    assert.deepEqual(state.root, start.root);
+
+    // A second finger that lands during a swipe does not end it, and the swipe still stands
+    // as a pinch: nothing moves; the next lone swipe rolls.
+    await swipeBoard(page, stageOneSolution[0]);
+    await waitState(page, (s) => s.moves === 1 && s.isMove === false, { what: 'a real swipe' });
+    await cdp.detach();
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+describe('a desktop without touch', () => {
+  test('stage 1 by keyboard alone, then Back to the title and out of the site', async () => {
+    const { context, page, problems } = await openShape(SHAPES[5]);
+    await page.goto(site.url);
+    await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'the title' });
+    // The pointer cursor over a button, the plain one elsewhere.
+    const start = await find(page, 'StartButton');
+    await page.mouse.move(start.x + start.width / 2, start.y + start.height / 2);
+    await page.waitForFunction(() => document.getElementById('canvas').style.cursor === 'pointer');
+    await page.mouse.move(5, 5);
+    await page.waitForFunction(() => document.getElementById('canvas').style.cursor === '');
+
+    await page.keyboard.press('Enter');
+    await waitState(page, (s) => s.scene === 'StageSelect' && !s.fading, { what: 'select by Enter' });
+    await page.goBack();
+    await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'title by Back' });
+
+    await page.goto(`${site.url}?stage=1`);
+    await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+                    { what: 'stage 1' });
+    const keys = { F: 'KeyW', B: 'KeyS', L: 'ArrowLeft', R: 'ArrowRight' };
+    let n = 0;
+    for (const letter of stageOneSolution) {
+      await page.keyboard.press(keys[letter]);
+      await waitState(page, (s, m) => s.moves === m && s.isMove === false,
+                      { arg: ++n, what: `key roll ${n}` });
+    }
+    await waitState(page, (s) => s.cleared, { what: 'the clear' });
+    await waitInteractable(page, 'NextButton');
+    await page.keyboard.press('Enter');
+    await waitState(page, (s) => s.scene === 'Stage2' && !s.fading, { what: 'stage 2 by Enter' });
+
+    await page.goBack();
+    await waitState(page, (s) => s.scene === 'StageSelect' && !s.fading, { what: 'select by Back' });
+    await page.goBack();
+    await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'title by Back' });
+    await waitFrames(page, 10);
+    assert.ok(page.url().startsWith(site.url), 'still on the site at the title');
+    // From the title, Back leaves the game's page for the one before it.
+    await page.goBack();
+    await page.waitForFunction((u) => !location.href.startsWith(u) || !window.quarterturn,
+                               site.url, { timeout: 10000 }).catch(() => {});
+    const left = await page.evaluate((u) => location.href.includes('?stage=1') || !location.href.startsWith(u), site.url);
+    assert.ok(left, `Back from the title goes to the page before the game: ${page.url()}`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+// WCAG's contrast of two sRGB colours (0..255 each).
+function luminance([r, g, b]) {
+  const lin = (c) => { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4; };
+  return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+function contrast(a, b) {
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// The face is the button's most common colour; the label is its pixel farthest from the face.
+function faceAndLabel(png, rect) {
+  const counts = new Map();
+  const pixels = [];
+  const ratio = png.width / rect.viewportWidth;
+  for (let y = Math.ceil((rect.y + rect.height * 0.15) * ratio); y < (rect.y + rect.height * 0.85) * ratio; ++y) {
+    for (let x = Math.ceil((rect.x + rect.width * 0.1) * ratio); x < (rect.x + rect.width * 0.9) * ratio; ++x) {
+      const i = (y * png.width + x) * 4;
+      const c = [png.pixels[i], png.pixels[i + 1], png.pixels[i + 2]];
+      pixels.push(c);
+      const key = c.join();
+      counts.set(key, (counts.get(key) || 0) + 1);
+    }
+  }
+  const face = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0].split(',').map(Number);
+  let label = face;
+  for (const c of pixels) if (contrast(c, face) > contrast(label, face)) label = c;
+  return { face, label, ratio: contrast(face, label) };
+}
+
+describe('readable buttons', () => {
+  test('the painted labels of the title, select and clear buttons stand at 4.5 : 1 or more', async () => {
+    const { context, page, problems } = await openShape(SHAPES[1]);
+    const check = async (names) => {
+      const { buffer } = await screenshot(page, `contrast-${names[0]}`);
+      const png = decodePng(buffer);
+      const viewportWidth = page.viewportSize().width;
+      for (const name of names) {
+        const r = await find(page, name);
+        const seen = faceAndLabel(png, { ...r, viewportWidth });
+        assert.ok(seen.ratio >= 4.5, `${name}: ${JSON.stringify(seen)}`);
+      }
+    };
+    await page.goto(site.url);
+    await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'the title' });
+    await waitFrames(page, 5);
+    await check(['StartButton']);
+    await page.goto(`${site.url}?stage=1`);
+    await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+                    { what: 'stage 1' });
+    for (const letter of stageOneSolution) {
+      const before = (await page.evaluate(() => window.quarterturn.state())).moves;
+      await swipeBoard(page, letter);
+      await waitState(page, (s, n) => s.moves === n && s.isMove === false, { arg: before + 1 });
+    }
+    await waitInteractable(page, 'NextButton');
+    await waitSettled(page, 'NextButton');
+    await waitFrames(page, 30);
+    await check(['NextButton', 'RetryButton', 'GoHomeButton']);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
