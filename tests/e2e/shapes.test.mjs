@@ -244,6 +244,8 @@ describe('a desktop without touch', () => {
     }
     await waitState(page, (s) => s.cleared, { what: 'the clear' });
     await waitInteractable(page, 'NextButton');
+    // Keys press only what is on screen: the panel has slid in first.
+    await waitSettled(page, 'NextButton');
     await page.keyboard.press('Enter');
     await waitState(page, (s) => s.scene === 'Stage2' && !s.fading, { what: 'stage 2 by Enter' });
 
