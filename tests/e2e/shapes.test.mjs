@@ -255,12 +255,12 @@ describe('a desktop without touch', () => {
     await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'title by Back' });
     await waitFrames(page, 10);
     assert.ok(page.url().startsWith(site.url), 'still on the site at the title');
-    // From the title, Back leaves the game's page for the one before it.
+    // From the title, Back leaves the game's page for the entry before it (here the first
+    // visit's title): a new document, not a scene change inside this one.
+    await page.evaluate(() => { window.__beforeBack = true; });
     await page.goBack();
-    await page.waitForFunction((u) => !location.href.startsWith(u) || !window.quarterturn,
-                               site.url, { timeout: 10000 }).catch(() => {});
-    const left = await page.evaluate((u) => location.href.includes('?stage=1') || !location.href.startsWith(u), site.url);
-    assert.ok(left, `Back from the title goes to the page before the game: ${page.url()}`);
+    await page.waitForFunction(() => !window.__beforeBack, null, { timeout: 10000 });
+    assert.ok(!page.url().includes('?stage=1'), `Back from the title left the page: ${page.url()}`);
     assert.deepEqual(problems, []);
     await context.close();
   });
