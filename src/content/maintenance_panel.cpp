@@ -63,13 +63,13 @@ void AddMaintenancePanel(Engine& engine, const GameAssets& assets) {
   InputManager& input = box.Object().AddComponent<InputManager>();
   Ref<InputManager> inputRef = &input;
   Button& jump = MakeButton(engine, "JumpButton", p, {0, 1}, {560, -70}, {220, 100}, "Jump",
-                            {0.30f, 0.70f, 0.45f, 1});
+                            {0.09f, 0.45f, 0.24f, 1});
   jump.Object().FindBelow<Text>()->fontSize = 44;
   jump.onClick.Add([inputRef] {
     if (inputRef) inputRef->Jump();
   });
   Button& echo = MakeButton(engine, "LogButton", p, {0, 1}, {820, -70}, {220, 100}, "Log",
-                            {0.35f, 0.55f, 0.90f, 1});
+                            {0.16f, 0.36f, 0.78f, 1});
   echo.Object().FindBelow<Text>()->fontSize = 44;
   echo.onClick.Add([inputRef] {
     if (inputRef) inputRef->InputLogger();

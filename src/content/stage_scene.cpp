@@ -21,6 +21,7 @@
 #include "engine/physics.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/board/block_observer.h"
@@ -41,7 +42,8 @@
 namespace qt {
 namespace {
 
-constexpr Color kControl{0.35f, 0.55f, 0.90f, 1};
+// Deep enough for white labels at better than 4.5 : 1.
+constexpr Color kControl{0.16f, 0.36f, 0.78f, 1};
 
 Vec3 ToVector(puzzle::Cell c) {
   return {static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z)};
@@ -263,36 +265,41 @@ Transform& BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameA
     const char* name;
     const char* caption;
     float x;
-  } cards[] = {{"YourMoveCard", "MOVES", -220}, {"DesignMoveCard", "PAR", 220}};
+  } cards[] = {{"YourMoveCard", "MOVES", -190}, {"DesignMoveCard", "PAR", 190}};
   for (const auto& card : cards) {
-    Image& panel = MakeImage(engine, card.name, parent, {0.5f, 1}, {card.x, -180}, {300, 220},
+    Image& panel = MakeImage(engine, card.name, parent, {0.5f, 1}, {card.x, -180}, {260, 220},
                              {1, 1, 1, 0.88f});
-    panel.sprite = RoundedSprite({300, 220}, 60);
+    panel.sprite = RoundedSprite({260, 220}, 60);
     panel.pointerTarget = false;
     Text& caption = MakeLabel(engine, "Caption", panel.GetTransform(), card.caption, 44,
                               {0.35f, 0.40f, 0.55f, 1});
     caption.alignment = TextAlignment::BottomCenter;
     caption.Object().FindOwn<UiRect>()->anchoredPosition = {0, 14};
   }
-  MakeCounter(engine, "YourMove", parent, {0.5f, 1}, {-220, -160}, assets.digits);
-  count& par = MakeCounter(engine, "DesignMove", parent, {0.5f, 1}, {220, -160}, assets.digits);
+  MakeCounter(engine, "YourMove", parent, {0.5f, 1}, {-190, -160}, assets.digits);
+  count& par = MakeCounter(engine, "DesignMove", parent, {0.5f, 1}, {190, -160}, assets.digits);
   par.Object().AddComponent<DesignMove>().designmove = stage.par;
   return parent;
 }
 
-// A small round button with a painted symbol, for the stage's corner controls.
-Button& CornerButton(Engine& engine, const char* name, Transform& parent, Vec2 offset, const char* label) {
-  Button& button = MakeButton(engine, name, parent, {0, 1}, offset, {96, 96}, label, kControl);
+// A round button with a painted symbol, for the stage's corner controls: 150 pixels, 44 points on
+// the smallest phone.
+Button& CornerButton(Engine& engine, const char* name, Transform& parent, Vec2 anchor, Vec2 offset,
+                     const char* label) {
+  Button& button = MakeButton(engine, name, parent, anchor, offset, {150, 150}, label, kControl);
   button.Object().FindBelow<Text>()->fontSize = 54;
   return button;
 }
 
 // The way out of a stage without clearing it: "MenuButton" in the top left corner opens the
-// question "Back to the stage select?" (the piece is held while it is up); under it
-// "RetryStageButton" starts the stage again at once. Both stay left of the counters' cards.
+// question "Back to the stage select?" (the piece is held while it is up); "RetryStageButton" in
+// the top right corner starts the stage again at once. Both stay clear of the counters' cards.
+// Esc opens the question and answers it No, Enter answers Yes, R retries.
 void BuildStageControls(Engine& engine, Transform& hud) {
-  Button& menu = CornerButton(engine, "MenuButton", hud, {62, -62}, "II");
-  Button& retry = CornerButton(engine, "RetryStageButton", hud, {62, -172}, "R");
+  Button& menu = CornerButton(engine, "MenuButton", hud, {0, 1}, {95, -95}, "II");
+  Button& retry = CornerButton(engine, "RetryStageButton", hud, {1, 1}, {-95, -95}, "R");
+  menu.Object().AddComponent<KeyShortcut>().Bind({Key::Escape});
+  retry.Object().AddComponent<KeyShortcut>().Bind({Key::R});
   Ref<ReStartButton> restart = &retry.Object().AddComponent<ReStartButton>();
   retry.Object().AddComponent<ButtonClear>();
   Ref<ButtonClear> retryOnce = retry.Object().FindOwn<ButtonClear>();
@@ -315,9 +322,11 @@ void BuildStageControls(Engine& engine, Transform& hud) {
                              {0.18f, 0.22f, 0.34f, 1});
   question.Object().FindOwn<UiRect>()->anchoredPosition = {0, 90};
   Button& yes = MakeButton(engine, "YesButton", card.GetTransform(), {0.5f, 0}, {-190, 130},
-                           {320, 150}, "Yes", {0.30f, 0.70f, 0.45f, 1});
+                           {320, 150}, "Yes", {0.09f, 0.45f, 0.24f, 1});
   Button& no = MakeButton(engine, "NoButton", card.GetTransform(), {0.5f, 0}, {190, 130},
                           {320, 150}, "No", kControl);
+  yes.Object().AddComponent<KeyShortcut>().Bind({Key::Enter, Key::Space});
+  no.Object().AddComponent<KeyShortcut>().Bind({Key::Escape});
   answer.YesButton = &yes;
   answer.NoButton = &no;
   Ref<SceneChangeTemplate> home = &yes.Object().AddComponent<SceneChangeTemplate>();

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/select/arrow.h"
@@ -126,11 +127,13 @@ void AddPage(Engine& engine, Transform& strip, const Page& page, int number) {
 
 Button& AddArrowButton(Engine& engine, Transform& panel, const char* name, bool right) {
   Image& image = MakeImage(engine, name, panel, {right ? 1.0f : 0.0f, 0.0f},
-                           {right ? -95.0f : 95.0f, 110}, {120, 120}, {1, 1, 1, 1});
+                           {right ? -95.0f : 95.0f, 110}, {150, 150}, {1, 1, 1, 1});
   image.sprite = ArrowSprite(right ? 0 : 2);
   Button& button = image.Object().AddComponent<Button>();
   button.targetGraphic = &image;
   image.Object().AddComponent<Arrow>().TrueRight = right;
+  image.Object().AddComponent<KeyShortcut>().Bind(right ? std::initializer_list<Key>{Key::Right, Key::D}
+                                                        : std::initializer_list<Key>{Key::Left, Key::A});
   return button;
 }
 
@@ -188,7 +191,8 @@ SceneObject* BuildTutorialOverlay(Engine& engine, std::string_view name) {
   });
 
   Button& close = MakeButton(engine, "TutorialCloseButton", p, {0.5f, 0}, {0, 110}, {480, 150},
-                             "Got it!", {0.30f, 0.70f, 0.45f, 1});
+                             "Got it!", {0.09f, 0.45f, 0.24f, 1});
+  close.Object().AddComponent<KeyShortcut>().Bind({Key::Escape, Key::Enter, Key::Space});
   ObjectRef overlay = &root;
   close.onClick.Add([paging, overlay] {
     if (paging) paging->Close();

@@ -184,6 +184,22 @@ TEST_F(PresentationTest, RouletteTurnsByItsAnglePerFrameWhateverTheFrameLength) 
   EXPECT_NEAR(std::atan2(-up.x, up.y) * kRadToDeg, 45, 1e-3f);
 }
 
+// Under the system's reduced motion the decorations stand still and the rules' motion is untouched.
+TEST_F(PresentationTest, DecorationsStandStillUnderReducedMotion) {
+  engine.GetInput().SetReducedMotion(true);
+  Load([](Engine& e) {
+    e.CreateObject("Wheel").AddComponent<roulette>().speed = 3;
+    SceneObject& field = e.CreateObject("Field");
+    field.AddComponent<FieldControl>().rotateObject.push_back(&e.CreateObject("A"));
+  });
+  stepper.Step(16);
+  ExpectNear(Named("Wheel").Up(), Vec3::Up());
+  ExpectNear(Named("A").Forward(), Vec3::Forward());
+  engine.GetInput().SetReducedMotion(false);  // the setting turned off: they turn again
+  stepper.Step(1);
+  EXPECT_GT((Named("Wheel").Up() - Vec3::Up()).Length(), 1e-3f);
+}
+
 TEST_F(PresentationTest, ArrowPointsAtItsTargetFromWhereverItIs) {
   Load([](Engine& e) {
     SceneObject& arrow = e.CreateObject("Arrow");

@@ -5,6 +5,8 @@
 namespace qt {
 
 void FieldControl::OnFrame() {
+  // Decoration: still under the system's reduced motion.
+  if (Object().GetEngine().GetInput().ReducedMotion()) return;
   float dt = Object().GetEngine().GetTime().gameDelta;
   for (size_t i = 0; i < rotateObject.size(); ++i) {
     SceneObject* o = rotateObject[i].Get();

@@ -1,5 +1,6 @@
 #include "game/select/arrow.h"
 
+#include "engine/engine.h"
 #include "engine/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
@@ -9,7 +10,8 @@ namespace qt {
 void Arrow::Anim() {
   if (Image* image = Object().FindOwn<Image>()) image->SetColor({1, 1, 1, 1});
   UiRect* rect = Object().FindOwn<UiRect>();
-  if (!rect) return;
+  // The nudge is decoration: with the system's reduced motion the arrow stands still.
+  if (!rect || Object().GetEngine().GetInput().ReducedMotion()) return;
   Vec2 rest = rect->AnchoredPosition();
   float s = TrueRight ? 1.0f : -1.0f;
   ObjectRef self = &Object();
