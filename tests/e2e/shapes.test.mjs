@@ -99,6 +99,23 @@ async function checkControls(page, shape, names, { tappable = true, sized = tapp
   return rects;
 }
 
+// Closes a stage's opening tutorial as the player's device would: a tap, a click or Esc.
+async function closeTutorial(page, how) {
+  const state = await page.evaluate(() => window.quarterturn.state());
+  if (!state.tutorial) return;
+  const close = await waitInteractable(page, 'TutorialCloseButton');
+  if (how === 'key') await page.keyboard.press('Escape');
+  else if (how === 'touch') await page.touchscreen.tap(close.x + close.width / 2, close.y + close.height / 2);
+  else await page.mouse.click(close.x + close.width / 2, close.y + close.height / 2);
+  await waitState(page, (s) => s.tutorial === null && s.held === false, { what: 'the tutorial closed' });
+}
+
+async function press(page, shape, rect) {
+  const x = rect.x + rect.width / 2, y = rect.y + rect.height / 2;
+  if (shape.hasTouch) await page.touchscreen.tap(x, y);
+  else await page.mouse.click(x, y);
+}
+
 const stageNames = (from, to) =>
   Array.from({ length: to - from + 1 }, (_, i) => `Stage${String(from + i).padStart(2, '0')}`);
 
@@ -113,19 +130,39 @@ describe('every screen on every shape', () => {
       await screenshot(page, `shape-${shape.name}-title`);
 
       await page.goto(`${site.url}?stage=1`);
-      await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
-                      { what: 'stage 1' });
+      const opened = await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+                                     { what: 'stage 1' });
+      await waitFrames(page, 30);
+      assert.ok(opened.tutorial, 'stage 1 opens with its tutorial');
+      const tutorialControls = ['TutorialCloseButton'];
+      for (const name of ['TutorialLeftArrow', 'TutorialRightArrow']) {
+        const r = await find(page, name);
+        if (r && r.active) tutorialControls.push(name);
+      }
+      await checkControls(page, shape, tutorialControls);
+      await screenshot(page, `shape-${shape.name}-tutorial`);
+      await closeTutorial(page, shape.hasTouch ? 'touch' : 'mouse');
       await waitFrames(page, 5);
       const [moves, par] = await checkControls(page, shape, ['YourMove', 'DesignMove'],
                                                { tappable: false });
-      for (const name of ['MenuButton', 'RetryStageButton']) {
-        if (await find(page, name)) await checkControls(page, shape, [name]);
-      }
+      await checkControls(page, shape, ['MenuButton', 'RetryStageButton']);
+      // None of the four overlaps another.
+      await checkControls(page, shape, ['YourMove', 'DesignMove', 'MenuButton', 'RetryStageButton'],
+                          { tappable: false });
       const door = await find(page, 'GoalDoor');
       assert.ok(door, 'the goal door is shown');
       for (const counter of [moves, par])
         assert.ok(!overlap(counter, door), `${shape.name}: ${counter.name} covers the goal door`);
       await screenshot(page, `shape-${shape.name}-stage`);
+
+      // The menu's question, then No: the stage goes on.
+      await press(page, shape, await waitInteractable(page, 'MenuButton'));
+      await waitInteractable(page, 'NoButton');
+      await waitFrames(page, 30);
+      await checkControls(page, shape, ['YesButton', 'NoButton']);
+      await screenshot(page, `shape-${shape.name}-dialog`);
+      await press(page, shape, await find(page, 'NoButton'));
+      await waitState(page, (s) => s.held === false, { what: 'the question answered No' });
 
       // Rolled to the clear by swipes or, on a desktop, by the arrows.
       for (const letter of stageOneSolution) {
@@ -172,8 +209,10 @@ describe('touch that is not a swipe', () => {
   test('a jittering tap and a two-finger pinch count no move', async () => {
     const { context, page, problems } = await openShape(SHAPES[1]);
     await page.goto(`${site.url}?stage=1`);
-    const start = await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
-                                  { what: 'stage 1' });
+    await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+                    { what: 'stage 1' });
+    await closeTutorial(page, 'touch');
+    const start = await page.evaluate(() => window.quarterturn.state());
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const finger = (id, x, y) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 });
@@ -235,6 +274,17 @@ describe('a desktop without touch', () => {
     await page.goto(`${site.url}?stage=1`);
     await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
                     { what: 'stage 1' });
+    await closeTutorial(page, 'key');
+    // Esc asks whether to leave, Esc again answers No; R retries the stage from its start.
+    await page.keyboard.press('Escape');
+    await waitInteractable(page, 'NoButton');
+    await page.keyboard.press('Escape');
+    await waitState(page, (s) => s.held === false, { what: 'No by Esc' });
+    await page.keyboard.press('ArrowRight');
+    await waitState(page, (s) => s.moves === 1 && s.isMove === false, { what: 'a roll before the retry' });
+    await page.keyboard.press('KeyR');
+    await waitState(page, (s) => s.scene === 'Stage1' && s.moves === 0 && !s.fading, { what: 'the retry by R' });
+    await closeTutorial(page, 'key');
     const keys = { F: 'KeyW', B: 'KeyS', L: 'ArrowLeft', R: 'ArrowRight' };
     let n = 0;
     for (const letter of stageOneSolution) {
@@ -316,6 +366,10 @@ describe('readable buttons', () => {
     await page.goto(`${site.url}?stage=1`);
     await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
                     { what: 'stage 1' });
+    await waitFrames(page, 30);
+    await check(['TutorialCloseButton']);
+    await closeTutorial(page, 'touch');
+    await check(['MenuButton', 'RetryStageButton']);
     for (const letter of stageOneSolution) {
       const before = (await page.evaluate(() => window.quarterturn.state())).moves;
       await swipeBoard(page, letter);
