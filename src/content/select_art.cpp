@@ -265,9 +265,10 @@ TexturePtr WorldTexture(int world) {
 }  // namespace
 
 std::vector<SpritePtr> StageButtonSprites() {
-  static const std::vector<SpritePtr> sprites = {PaintButton({0.33f, 0.58f, 0.95f, 1}, 0),
-                                                 PaintButton({0.30f, 0.72f, 0.44f, 1}, 1),
-                                                 PaintButton({0.93f, 0.55f, 0.16f, 1}, 2)};
+  // Deep enough for the white numbers at better than 4.5 : 1 (6.4, 5.8 and 5.3 : 1).
+  static const std::vector<SpritePtr> sprites = {PaintButton({0.10f, 0.34f, 0.80f, 1}, 0),
+                                                 PaintButton({0.09f, 0.45f, 0.24f, 1}, 1),
+                                                 PaintButton({0.70f, 0.30f, 0.02f, 1}, 2)};
   return sprites;
 }
 

@@ -38,7 +38,8 @@ constexpr Vec2 kPictureCentre{0, 260};
 constexpr float kMedalRow = -40;
 constexpr float kButtonRows[2] = {-270, -480};
 constexpr float kButtonSize = 168;
-constexpr float kButtonStep = 184;
+// 32 pixels between buttons: 9 points on a 320 x 568 phone, room for a finger.
+constexpr float kButtonStep = 200;
 
 std::string TwoDigits(int n) {
   char text[16];
