@@ -125,6 +125,8 @@ describe('every screen on every shape', () => {
       const { context, page, problems } = await openShape(shape);
       await page.goto(site.url);
       await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'the title' });
+      // The start takes taps once the title's cover has faded.
+      await waitInteractable(page, 'StartButton');
       await waitFrames(page, 5);
       await checkControls(page, shape, ['StartButton']);
       await screenshot(page, `shape-${shape.name}-title`);
@@ -187,14 +189,11 @@ describe('every screen on every shape', () => {
       else await page.mouse.click(start.x + start.width / 2, start.y + start.height / 2);
       await waitState(page, (s) => s.scene === 'StageSelect' && !s.fading, { what: 'stage select' });
       await waitFrames(page, 5);
-      const page0 = await page.evaluate(() => window.quarterturn.state().pageIndex);
-      const first = (page0 ?? 0) * 10 + 1;
-      const shown = [];
-      for (const name of stageNames(1, 50)) {
-        const r = await find(page, name);
-        if (r && r.active && r.x + r.width > 0 && r.x < shape.viewport.width) shown.push(name);
-      }
-      assert.ok(shown.includes(`Stage${String(first).padStart(2, '0')}`), 'the page shown has its stages');
+      // The page shown: its ten stage buttons (a neighbour page may peek in at the sides of a
+      // wide screen; its buttons are not the page's).
+      const pageIndex = await page.evaluate(() => window.quarterturn.state().pageIndex);
+      const first = (pageIndex ?? 0) * 10 + 1;
+      const shown = stageNames(first, first + 9);
       await checkControls(page, shape, shown, { tappable: false, sized: true });
       assert.equal((await find(page, 'Stage01')).interactable, true);
       assert.equal((await find(page, 'Stage02')).interactable, true, 'stage 1 was cleared');
@@ -260,7 +259,7 @@ describe('a desktop without touch', () => {
     await page.goto(site.url);
     await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'the title' });
     // The pointer cursor over a button, the plain one elsewhere.
-    const start = await find(page, 'StartButton');
+    const start = await waitInteractable(page, 'StartButton');
     await page.mouse.move(start.x + start.width / 2, start.y + start.height / 2);
     await page.waitForFunction(() => document.getElementById('canvas').style.cursor === 'pointer');
     await page.mouse.move(5, 5);
@@ -361,7 +360,8 @@ describe('readable buttons', () => {
     };
     await page.goto(site.url);
     await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'the title' });
-    await waitFrames(page, 5);
+    await waitInteractable(page, 'StartButton');
+    await waitFrames(page, 30);
     await check(['StartButton']);
     await page.goto(`${site.url}?stage=1`);
     await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
