@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
 #include "game/assist/settings_panel.h"
@@ -14,9 +15,10 @@ namespace qt {
 namespace {
 
 constexpr Color kInk{0.18f, 0.22f, 0.34f, 1};
-constexpr Color kSettings{0.40f, 0.46f, 0.62f, 1};
-constexpr Color kToggle{0.33f, 0.58f, 0.95f, 1};
-constexpr Color kCode{0.30f, 0.70f, 0.45f, 1};
+// Deep enough for the white labels at better than 4.5 : 1.
+constexpr Color kSettings{0.30f, 0.36f, 0.52f, 1};
+constexpr Color kToggle{0.16f, 0.36f, 0.78f, 1};
+constexpr Color kCode{0.09f, 0.45f, 0.24f, 1};
 
 Text* LabelOf(Button& button) {
   SceneObject* label = nullptr;
@@ -43,7 +45,7 @@ void AddSettingsPanel(Engine& engine) {
   auto& settings = canvas.AddComponent<SettingsPanel>();
   Ref<SettingsPanel> ref = &settings;
 
-  Button& open = MakeButton(engine, "SettingsButton", c, {1, 0}, {-170, 90}, {270, 120},
+  Button& open = MakeButton(engine, "SettingsButton", c, {1, 0}, {-170, 100}, {270, 150},
                             "Settings", kSettings);
   open.onClick.Add([ref] {
     if (ref) ref->Open();
@@ -97,8 +99,9 @@ void AddSettingsPanel(Engine& engine) {
   message.pointerTarget = false;
   settings.codeMessage = &message;
 
-  Action(engine, "SettingsClose", p, {0, -540}, {400, 130}, "Close", kSettings, ref,
-         [](SettingsPanel& s) { s.Close(); });
+  Button& close = Action(engine, "SettingsClose", p, {0, -540}, {400, 130}, "Close", kSettings, ref,
+                         [](SettingsPanel& s) { s.Close(); });
+  close.Object().AddComponent<KeyShortcut>().Bind({Key::Escape});
 }
 
 }  // namespace qt

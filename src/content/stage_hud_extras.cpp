@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/key_shortcut.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -16,7 +17,9 @@ namespace qt {
 namespace {
 
 constexpr Color kHint{0.98f, 0.68f, 0.16f, 1};
-constexpr Color kUndo{0.45f, 0.52f, 0.68f, 1};
+// The buttons' faces are deep enough for their white labels at better than 4.5 : 1.
+constexpr Color kHintButton{0.70f, 0.30f, 0.02f, 1};
+constexpr Color kUndo{0.30f, 0.36f, 0.52f, 1};
 constexpr Color kArrow{1.0f, 0.55f, 0.10f, 1};
 constexpr Color kWords{0.16f, 0.20f, 0.32f, 1};
 
@@ -47,8 +50,9 @@ void AddStageAssists(Engine& engine, const puzzle::Stage& stage, const GameAsset
   // Bottom corners of the safe area, clear of the menu and retry buttons at the top.
   Transform& c = MakeSafeArea(engine, canvas);
   Button& hint =
-      MakeButton(engine, "HintButton", c, {1, 0}, {-190, 150}, {280, 150}, "Hint", kHint);
+      MakeButton(engine, "HintButton", c, {1, 0}, {-190, 150}, {280, 150}, "Hint", kHintButton);
   Button& undo = MakeButton(engine, "UndoButton", c, {0, 0}, {190, 150}, {280, 150}, "Undo", kUndo);
+  undo.Object().AddComponent<KeyShortcut>().Bind({Key::Z});
 
   Image& card =
       MakeImage(engine, "HintMessage", c, {0.5f, 0}, {0, 350}, {960, 150}, {1, 1, 1, 0.92f});

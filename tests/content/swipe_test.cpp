@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera.h"
+#include "game/flow/music.h"
 #include "stage_fixture.h"
 
 namespace qt {
@@ -264,15 +265,21 @@ TEST(Swipe, AKeyDuringARollWaitsForItAndALockedPieceIgnoresKeys) {
   EXPECT_EQ(w.Moves(), 2);
 }
 
-// A refused roll buzzes the device once, an accepted one never; the effects setting silences it.
+// A refused roll buzzes the device once, an accepted one never; switched off in the engine or
+// by the game's effects setting, it stays still.
 TEST(Swipe, ARefusedRollBuzzesWhereVibrationIsOn) {
-  for (bool enabled : {true, false}) {
+  for (int off = 0; off < 3; ++off) {
+    const bool enabled = off == 0;
     StageWorld w;
     ASSERT_TRUE(w.Load(StageText({{-1, kFloor5}, {0, kPieceAt22}})));
     std::vector<int> buzzes;
     w.engine.SetVibrator([&](int ms) { buzzes.push_back(ms); });
-    w.engine.SetVibrationEnabled(enabled);
+    w.engine.SetVibrationEnabled(off != 1);
     w.stepper.Step(2);
+    if (off == 2) {
+      ASSERT_TRUE(Music::Instance());
+      Music::Instance()->SetEffectsOn(false);
+    }
     w.Swipe('F');  // onto row 3
     w.Settle();
     EXPECT_TRUE(buzzes.empty());

@@ -135,7 +135,9 @@ void PlayerMove4::LandingStep(const std::shared_ptr<RollRecord>& record) {
 
 void PlayerMove4::Wobble(Vec3 direction) {
   // The wobble alone is easy to miss on a phone held at arm's length; a buzz is felt.
-  Object().GetEngine().Vibrate(kRefusalBuzzMilliseconds);
+  // It is an effect: the effects setting silences it with the sounds.
+  Music* music = Music::Instance();
+  if (!music || music->EffectsOn()) Object().GetEngine().Vibrate(kRefusalBuzzMilliseconds);
   if (SceneObject* character = CharBuf.Get())
     character->GetTransform().SetParent(&GetTransform(), true);
   MoveBuffer = Vec3{};
