@@ -86,8 +86,8 @@ void BuildScene(Engine& engine) {
     float f = static_cast<float>(i);
     SceneObject& o = engine.CreateObject("Drifter " + std::to_string(i));
     o.GetTransform().SetLocalPosition({static_cast<float>(i % 40) - 20, 0, f / 50 - 20});
-    o.AddComponent<Drifter>(Vec3{0.5f + static_cast<float>(i % 7) * 0.1f, 0,
-                                 0.3f - static_cast<float>(i % 5) * 0.1f});
+    o.AddComponent<Drifter>(
+        Vec3{0.5f + static_cast<float>(i % 7) * 0.1f, 0, 0.3f - static_cast<float>(i % 5) * 0.1f});
   }
 }
 
@@ -99,9 +99,15 @@ void StartTweens(Engine& engine) {
     float f = static_cast<float>(i);
     float duration = 0.5f + static_cast<float>(i % 4) * 0.25f;
     switch (i % 3) {
-      case 0: tween::Rotation(t, {0, 90 + f, 0}, duration).WithLoopCount(-1); break;
-      case 1: tween::Scale(t, 1.5f, duration).WithLoopCount(-1); break;
-      default: tween::Position(t, {f, 1, -f}, duration).WithLoopCount(-1); break;
+      case 0:
+        tween::Rotation(t, {0, 90 + f, 0}, duration).WithLoopCount(-1);
+        break;
+      case 1:
+        tween::Scale(t, 1.5f, duration).WithLoopCount(-1);
+        break;
+      default:
+        tween::Position(t, {f, 1, -f}, duration).WithLoopCount(-1);
+        break;
     }
   }
 }

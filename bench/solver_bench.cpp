@@ -129,8 +129,8 @@ int RunPlain() {
   std::printf(
       "slowest board %.3fM states/s (target %.0fM in the web build: %s), most %.1f bytes/state "
       "(target %.0f: %s)\n",
-      slowest / 1e6, kTargetWebRate / 1e6, slowest >= kTargetWebRate ? "met" : "MISSED",
-      worstBytes, kTargetBytes, worstBytes <= kTargetBytes ? "met" : "MISSED");
+      slowest / 1e6, kTargetWebRate / 1e6, slowest >= kTargetWebRate ? "met" : "MISSED", worstBytes,
+      kTargetBytes, worstBytes <= kTargetBytes ? "met" : "MISSED");
   return 0;
 }
 

@@ -25,10 +25,10 @@
 #include "game/flow/transition_screen.h"
 #include "game/player/player_move4.h"
 #include "game/progress/array_prefs.h"
-#include "game/title/tutorial.h"
 #include "game/progress/count.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
 #include "game/select/dynamite_scroll_rect.h"
+#include "game/title/tutorial.h"
 #include "platform/web/canvas_fit.h"
 
 namespace qt {

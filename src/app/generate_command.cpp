@@ -41,7 +41,8 @@ int GenerateCommand(int argc, char** argv) {
       .Text("--out", "DIR", out, "folder for the stage files, made if missing (default generated)")
       .Whole("--width", "N", o.width, 1, 9, "board columns (default 5)")
       .Whole("--depth", "N", o.depth, 1, 16, "board rows (default 8)")
-      .Whole("--floor", "N", o.floor, 1, 144, "floor cells, grown as one connected patch (default 28)")
+      .Whole("--floor", "N", o.floor, 1, 144,
+             "floor cells, grown as one connected patch (default 28)")
       .Whole("--walls", "N", o.walls, 0, 144, "walls standing on the floor (default 3)")
       .Whole("--high-walls", "N", o.highWalls, 0, 144,
              "of the walls, how many are two blocks high (default 0)")
@@ -57,8 +58,10 @@ int GenerateCommand(int argc, char** argv) {
       .Whole("--world", "N", o.world, 1, 5,
              "the idea the optimal solution must use: 2 joins a union cube, 3 joins a ghost, "
              "4 needs the key, 5 needs the prohibited cells (default 1: none)")
-      .Whole("--min-moves", "N", o.minMoves, 1, 200, "shortest optimal solution to keep (default 1)")
-      .Whole("--max-moves", "N", o.maxMoves, 1, 200, "longest optimal solution to keep (default 60)")
+      .Whole("--min-moves", "N", o.minMoves, 1, 200,
+             "shortest optimal solution to keep (default 1)")
+      .Whole("--max-moves", "N", o.maxMoves, 1, 200,
+             "longest optimal solution to keep (default 60)")
       .Whole("--max-states", "N", maxStates, 1, 2'000'000'000,
              "solver bound per board; boards that reach it are passed over (default 200000)")
       .Switch("--no-tidy", noTidy,
@@ -73,8 +76,7 @@ int GenerateCommand(int argc, char** argv) {
 
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
-  if (!std::filesystem::is_directory(out, ec))
-    return line.Fail("cannot make the folder " + out);
+  if (!std::filesystem::is_directory(out, ec)) return line.Fail("cannot make the folder " + out);
 
   auto t0 = std::chrono::steady_clock::now();
   GeneratorRun run = Generate(o);
@@ -91,10 +93,11 @@ int GenerateCommand(int argc, char** argv) {
       return 2;
     }
     if (!quiet)
-      std::printf("%s score %.1f moves %d dead-ends %lld traps %lld optimal-solutions %lld floor %d\n",
-                  file.string().c_str(), g.score, g.moves, static_cast<long long>(g.deadEnds),
-                  static_cast<long long>(g.traps), static_cast<long long>(g.optimalSolutions),
-                  g.floorCells);
+      std::printf(
+          "%s score %.1f moves %d dead-ends %lld traps %lld optimal-solutions %lld floor %d\n",
+          file.string().c_str(), g.score, g.moves, static_cast<long long>(g.deadEnds),
+          static_cast<long long>(g.traps), static_cast<long long>(g.optimalSolutions),
+          g.floorCells);
   }
   std::printf("boards %d solvable %d kept %zu seconds %.1f boards-per-minute %.0f\n",
               run.boardsSolved, run.solvable, run.best.size(), seconds,

@@ -23,11 +23,9 @@ struct Command {
 
 // Tools join this table as they are written.
 constexpr Command kCommands[] = {
-    {"play", qt::PlayCommand},     {"demo", qt::DemoCommand},   {"sim", qt::SimCommand},
-    {"model", qt::ModelCommand},   {"solve", qt::SolveCommand}, {"check", qt::CheckCommand},
-    {"sounds", qt::SoundsCommand},
-    {"report", qt::ReportCommand},
-    {"generate", qt::GenerateCommand},
+    {"play", qt::PlayCommand},     {"demo", qt::DemoCommand},     {"sim", qt::SimCommand},
+    {"model", qt::ModelCommand},   {"solve", qt::SolveCommand},   {"check", qt::CheckCommand},
+    {"sounds", qt::SoundsCommand}, {"report", qt::ReportCommand}, {"generate", qt::GenerateCommand},
 };
 
 std::string CommandNames() {

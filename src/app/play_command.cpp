@@ -65,10 +65,14 @@ class SwipeScript {
   }
   Vec2 Direction() const {
     switch (letter_) {
-      case 'F': return {0, 1};
-      case 'B': return {0, -1};
-      case 'R': return {1, 0};
-      default: return {-1, 0};
+      case 'F':
+        return {0, 1};
+      case 'B':
+        return {0, -1};
+      case 'R':
+        return {1, 0};
+      default:
+        return {-1, 0};
     }
   }
 
@@ -84,10 +88,14 @@ class SwipeScript {
 
 char Opposite(char c) {
   switch (c) {
-    case 'F': return 'B';
-    case 'B': return 'F';
-    case 'L': return 'R';
-    default: return 'L';
+    case 'F':
+      return 'B';
+    case 'B':
+      return 'F';
+    case 'L':
+      return 'R';
+    default:
+      return 'L';
   }
 }
 
@@ -136,7 +144,8 @@ bool ReadPlayOptions(int argc, char** argv, PlayOptions& o, int& status) {
       .Whole("--bench-frames", "N", o.benchFrames, 1, kMaxBenchFrames,
              "times N frames with a roll every second and prints the figures")
       .Value("--size", "WxH", SizeParser(o.width, o.height), "the window's size (540x960)")
-      .Switch("--debug", o.debugView, "starts in the debug view (F1 switches it) with the maintenance panel")
+      .Switch("--debug", o.debugView,
+              "starts in the debug view (F1 switches it) with the maintenance panel")
       .Text("--prefs", "DIR", o.prefsDirectory, "keeps the saved progress in DIR");
   return line.Read(argc, argv, status);
 }
@@ -222,7 +231,8 @@ int PlayCommand(int argc, char** argv) {
 #else
 
 int RunGame() {
-  std::fputs("quarterturn: this build has no window (GLFW, OpenAL or GLES were not found)\n", stderr);
+  std::fputs("quarterturn: this build has no window (GLFW, OpenAL or GLES were not found)\n",
+             stderr);
   return 1;
 }
 

@@ -13,8 +13,8 @@
 
 #include "app/check_command.h"
 #include "app/command_line.h"
-#include "app/stages_dir.h"
 #include "app/stage_analysis.h"
+#include "app/stages_dir.h"
 
 namespace qt {
 namespace {
@@ -94,9 +94,11 @@ int ReportCommand(int argc, char** argv) {
                    "rests over a hole and where cubes overlap, the ideas it uses and the first "
                    "stage rule it breaks. Exits 0 when every rule holds, 1 when any breaks, 2 when "
                    "PATH cannot be read or a single file is rejected.");
-  line.OptionalArgument("PATH", path, "a stage file or a folder of them (default: the shipped stages)")
+  line.OptionalArgument("PATH", path,
+                        "a stage file or a folder of them (default: the shipped stages)")
       .Switch("--json", json, "print JSON instead of a table")
-      .Whole("--max-states", "N", maxStates, 1, 2'000'000'000, "solver and explorer bound per stage")
+      .Whole("--max-states", "N", maxStates, 1, 2'000'000'000,
+             "solver and explorer bound per stage")
       .Whole("--solution-cap", "N", solutionCap, 1, 2'000'000'000,
              "stop counting distinct optimal solutions at N")
       .Whole("--stage-number", "N", forcedNumber, 1, 50,
@@ -163,9 +165,8 @@ int ReportCommand(int argc, char** argv) {
                     static_cast<long long>(r.explored.states),
                     Count(r.explored.deadEnds, full).c_str(),
                     Count(r.explored.optimalSolutions, full, r.explored.solutionsCapped).c_str(),
-                    Count(r.explored.traps, full).c_str(), r.board.floorCells,
-                    r.line.restsOverHole, r.line.overlaps, IdeasUsed(r).c_str(),
-                    b.empty() ? "ok" : b.front().c_str());
+                    Count(r.explored.traps, full).c_str(), r.board.floorCells, r.line.restsOverHole,
+                    r.line.overlaps, IdeasUsed(r).c_str(), b.empty() ? "ok" : b.front().c_str());
       }
       std::fflush(stdout);
     }
@@ -177,7 +178,8 @@ int ReportCommand(int argc, char** argv) {
   if (json) {
     Json out;
     out["stages"] = Json::array();
-    for (size_t i = 0; i < reports.size(); ++i) out["stages"].push_back(ToJson(reports[i], broken[i]));
+    for (size_t i = 0; i < reports.size(); ++i)
+      out["stages"].push_back(ToJson(reports[i], broken[i]));
     out["set_rules_broken"] = setBroken;
     out["ok"] = allOk;
     std::printf("%s\n", out.dump(2).c_str());

@@ -29,10 +29,14 @@ SimResult::Cell CellOf(Vec3 v) {
 
 Vec2 ScreenDirection(char swipe) {
   switch (swipe) {
-    case 'F': return {0, 1};  // screen up
-    case 'B': return {0, -1};
-    case 'R': return {1, 0};
-    default: return {-1, 0};
+    case 'F':
+      return {0, 1};  // screen up
+    case 'B':
+      return {0, -1};
+    case 'R':
+      return {1, 0};
+    default:
+      return {-1, 0};
   }
 }
 

@@ -51,8 +51,8 @@ std::string CellText(Cell c) {
   return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
 }
 
-constexpr int32_t kSelf = -1;  // the swipe leaves the piece as it was
-constexpr int32_t kClear = -2; // the swipe starts the clear
+constexpr int32_t kSelf = -1;   // the swipe leaves the piece as it was
+constexpr int32_t kClear = -2;  // the swipe starts the clear
 
 struct Edge {
   int32_t to = kSelf;
@@ -64,8 +64,10 @@ std::vector<int> Owners(const puzzle::Stage& stage) {
   std::vector<int> owner(stage.blocks.size(), -1);
   for (size_t i = 0; i < stage.blocks.size(); ++i) {
     const puzzle::StageBlock& b = stage.blocks[i];
-    if (b.kind == BlockKind::Union) owner[i] = static_cast<int>(i);
-    else if (b.parent >= 0) owner[i] = b.parent;
+    if (b.kind == BlockKind::Union)
+      owner[i] = static_cast<int>(i);
+    else if (b.parent >= 0)
+      owner[i] = b.parent;
   }
   return owner;
 }
@@ -81,7 +83,9 @@ bool HasChild(const puzzle::Stage& stage, int block, BlockKind kind) {
 bool Mentions(const std::string& text, const std::string& word) {
   std::string lower = text;
   for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  auto letter = [&](size_t i) { return i < lower.size() && std::isalpha(static_cast<unsigned char>(lower[i])); };
+  auto letter = [&](size_t i) {
+    return i < lower.size() && std::isalpha(static_cast<unsigned char>(lower[i]));
+  };
   for (size_t at = lower.find(word); at != std::string::npos; at = lower.find(word, at + 1)) {
     size_t end = at + word.size();
     if (end < lower.size() && lower[end] == 's') ++end;
@@ -181,8 +185,10 @@ Exploration Explore(const puzzle::Model& model, const std::string& line,
       auto t = static_cast<size_t>(ed.to);
       if (d < dist[t]) {
         dist[t] = d;
-        if (ed.rolled) open.push_back(static_cast<uint32_t>(t));
-        else open.push_front(static_cast<uint32_t>(t));
+        if (ed.rolled)
+          open.push_back(static_cast<uint32_t>(t));
+        else
+          open.push_front(static_cast<uint32_t>(t));
       }
     }
   }
@@ -249,7 +255,8 @@ LineFacts ReplayLine(const puzzle::Model& model, const std::string& swipes) {
     for (const puzzle::JoinedCube& c : p.cubes) cells.push_back(c.cell);
     std::unordered_set<Cell, CellHash> board;
     for (size_t i = 0; i < stage.blocks.size(); ++i)
-      if (owner[i] < 0 || !joined[static_cast<size_t>(owner[i])]) board.insert(stage.blocks[i].cell);
+      if (owner[i] < 0 || !joined[static_cast<size_t>(owner[i])])
+        board.insert(stage.blocks[i].cell);
     std::unordered_set<Cell, CellHash> seen;
     bool overlap = false;
     for (Cell c : cells) {
@@ -371,12 +378,18 @@ StageReport AnalyseStageText(const std::string& text, const std::string& path, i
 
 std::string TutorialFor(int number) {
   switch (number) {
-    case 1: return "basics";
-    case 11: return "union";
-    case 21: return "ghost";
-    case 31: return "keys";
-    case 41: return "prohibited";
-    default: return "";
+    case 1:
+      return "basics";
+    case 11:
+      return "union";
+    case 21:
+      return "ghost";
+    case 31:
+      return "keys";
+    case 41:
+      return "prohibited";
+    default:
+      return "";
   }
 }
 
@@ -400,7 +413,8 @@ std::vector<std::string> BrokenStageRules(const StageReport& r) {
   const int optimal = solvable ? r.solved.moves : -1;
   if (r.checkVerdict != "ok") broken.push_back("check: " + r.checkVerdict);
   if (!solvable) return broken;
-  if (!r.lineIsStored) broken.push_back("no stored solution");
+  if (!r.lineIsStored)
+    broken.push_back("no stored solution");
   else if (!r.line.cleared || r.line.moves != optimal)
     broken.push_back("stored solution is not optimal");
   if (r.comment.empty()) broken.push_back("no comment on the first line");
@@ -418,8 +432,10 @@ std::vector<std::string> BrokenStageRules(const StageReport& r) {
   if (n < 1 || n > 50) return broken;
   const int world = (n - 1) / 10 + 1;
   if (world == 1) {
-    if (s.par < optimal || s.par > optimal + 2) broken.push_back("par not within optimum + 2");
-    else if (s.par > optimal && !Mentions(r.comment, "par")) broken.push_back("par above optimum unmentioned");
+    if (s.par < optimal || s.par > optimal + 2)
+      broken.push_back("par not within optimum + 2");
+    else if (s.par > optimal && !Mentions(r.comment, "par"))
+      broken.push_back("par above optimum unmentioned");
   } else if (s.par != optimal) {
     broken.push_back("par differs from the optimum");
   }

@@ -55,10 +55,10 @@ LineFacts ReplayLine(const puzzle::Model& model, const std::string& swipes);
 struct BoardFacts {
   int columns = 0, rows = 0;  // of the maps
   int lowestLayer = 0, highestLayer = 0;
-  int floorCells = 0;       // blocks in the floor layer
-  int floating = 0;         // blocks above the floor layer with nothing beneath
-  std::string firstFloat;   // "(x, y, z)"
-  int looseUnions = 0;      // union cubes not joined at the start (ghosts and keys included)
+  int floorCells = 0;      // blocks in the floor layer
+  int floating = 0;        // blocks above the floor layer with nothing beneath
+  std::string firstFloat;  // "(x, y, z)"
+  int looseUnions = 0;     // union cubes not joined at the start (ghosts and keys included)
   int ghosts = 0, keys = 0, prohibited = 0;
 };
 
@@ -69,9 +69,9 @@ puzzle::Stage WithoutProhibited(const puzzle::Stage& stage);
 
 // Everything the report says about one stage.
 struct StageReport {
-  std::string name;  // file name or stage number
-  int number = 0;    // stage number from the file name (0 when it has none)
-  std::string error;  // rejection message; nothing else is filled then
+  std::string name;          // file name or stage number
+  int number = 0;            // stage number from the file name (0 when it has none)
+  std::string error;         // rejection message; nothing else is filled then
   std::string checkVerdict;  // what `check` says of the stage
   puzzle::Stage stage;
   puzzle::SolveResult solved;

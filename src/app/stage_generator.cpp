@@ -166,8 +166,10 @@ bool Mutate(Board& b, Random& rng) {
       }
     }
   if (bare.empty() || edge.empty()) return false;
-  b.floor[static_cast<size_t>(bare[static_cast<size_t>(rng.Below(static_cast<int>(bare.size())))])] = 0;
-  b.floor[static_cast<size_t>(edge[static_cast<size_t>(rng.Below(static_cast<int>(edge.size())))])] = 1;
+  b.floor[static_cast<size_t>(
+      bare[static_cast<size_t>(rng.Below(static_cast<int>(bare.size())))])] = 0;
+  b.floor[static_cast<size_t>(
+      edge[static_cast<size_t>(rng.Below(static_cast<int>(edge.size())))])] = 1;
   return true;
 }
 
@@ -228,8 +230,7 @@ bool IdeaUsed(int world, const LineFacts& line, const puzzle::Stage& stage, int 
   if (world == 3 && line.ghostJoins == 0) return false;
   if (world == 4 && !line.keyCarried) return false;
   if (world == 5) {
-    puzzle::SolveResult open =
-        puzzle::Solve(puzzle::Model(WithoutProhibited(stage)), {maxStates});
+    puzzle::SolveResult open = puzzle::Solve(puzzle::Model(WithoutProhibited(stage)), {maxStates});
     if (open.status != puzzle::Solvability::Solvable || open.moves >= moves) return false;
   }
   return true;
@@ -269,10 +270,14 @@ Judged Judge(const GeneratorOptions& o, const Board& b) {
     if (!j.explored.complete) {
       usable = false;
     } else {
-      if (j.explored.traps > 0) score += 4;
-      else if (o.world >= 2) usable = false;
+      if (j.explored.traps > 0)
+        score += 4;
+      else if (o.world >= 2)
+        usable = false;
       // Fewer ways to the goal make the one way a discovery.
-      score += j.explored.optimalSolutions == 1 ? 3 : -std::log2(double(j.explored.optimalSolutions)) / 2;
+      score += j.explored.optimalSolutions == 1
+                   ? 3
+                   : -std::log2(double(j.explored.optimalSolutions)) / 2;
     }
   }
   j.usable = usable;
@@ -318,7 +323,8 @@ std::string CheckGeneratorOptions(const GeneratorOptions& o) {
   if (o.world >= 2 && o.unions + o.ghosts + o.keys == 0) return "worlds 2 to 5 need loose cubes";
   int items = 2 + o.startCubes + o.walls + o.unions + o.ghosts + o.keys * 2 + o.prohibited;
   if (items > o.floor) return "more blocks than floor cells";
-  if (o.boards < 1 || o.restart < 1 || o.keep < 1) return "boards, restart and keep must be positive";
+  if (o.boards < 1 || o.restart < 1 || o.keep < 1)
+    return "boards, restart and keep must be positive";
   if (o.minMoves > o.maxMoves) return "min moves above max moves";
   if (o.maxStates < 1) return "max states must be positive";
   return "";

@@ -32,7 +32,7 @@ struct GeneratorOptions {
   int minMoves = 1;    // shortest solution to keep
   int maxMoves = 60;   // longest solution to keep
   int64_t maxStates = 200'000;  // solver bound per board
-  bool tidy = true;  // take away the floor cells and walls the kept stages do not need
+  bool tidy = true;             // take away the floor cells and walls the kept stages do not need
 };
 
 struct GeneratedStage {

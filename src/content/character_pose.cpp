@@ -48,8 +48,8 @@ void CharacterPose::OnFrame() {
   clock_ += Object().GetEngine().GetTime().gameDelta;
   // Before the first jump there is no landing to squash for.
   float sinceJump = anim->ChangeCount("JumpStart") > 0 ? anim->TimeSinceChange("JumpStart") : 1;
-  Pose pose = PoseFor(anim->GetBool("JumpStart"), sinceJump,
-                      anim->GetBool("hurimuki"), anim->TimeSinceChange("hurimuki"), clock_);
+  Pose pose = PoseFor(anim->GetBool("JumpStart"), sinceJump, anim->GetBool("hurimuki"),
+                      anim->TimeSinceChange("hurimuki"), clock_);
   Transform& t = GetTransform();
   t.SetLocalScale(pose.scale * size);
   t.SetLocalRotation(Quat::Euler(0, pose.turn, 0));

@@ -22,8 +22,8 @@ class CharacterPose : public ComponentOf<CharacterPose> {
   // The model's scale and turn for parameter timers (seconds since each last changed).
   struct Pose {
     Vec3 scale{1, 1, 1};
-    float turn = 0;   // degrees about the vertical axis
-    float lift = 0;   // units up
+    float turn = 0;  // degrees about the vertical axis
+    float lift = 0;  // units up
   };
   static Pose PoseFor(bool jumping, float sinceJump, bool turned, float sinceTurn, float time);
 

@@ -124,19 +124,21 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
 
   // The picture's frame, its inside painted, so that a stage without a picture still shows a
   // finished frame; the picture fills the inside.
-  ui.PuzzleFrame = &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -40}, {540, 540},
-                              {1, 1, 1, 0});
+  ui.PuzzleFrame =
+      &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -40}, {540, 540}, {1, 1, 1, 0});
   ui.PuzzleFrame->sprite = PictureFrameSprite();
   ui.PuzzleFrame->pointerTarget = false;
-  ui.PuzzleImage = &MakeImage(engine, "PuzzleImage", ui.PuzzleFrame->GetTransform(),
-                              {0.5f, 0.5f}, {0, 0}, {440, 440}, {1, 1, 1, 0});
+  ui.PuzzleImage = &MakeImage(engine, "PuzzleImage", ui.PuzzleFrame->GetTransform(), {0.5f, 0.5f},
+                              {0, 0}, {440, 440}, {1, 1, 1, 0});
   ui.PuzzleImage->pointerTarget = false;
 
   const float buttonRow = 130;
   ui.RetryButton =
       &AddButton(engine, p, "RetryButton", "Retry", {-300, buttonRow}, Action::Retry, store);
-  ui.GoHomeButton = &AddButton(engine, p, "GoHomeButton", "Home", {0, buttonRow}, Action::Home, store);
-  ui.NextButton = &AddButton(engine, p, "NextButton", "Next", {300, buttonRow}, Action::Next, store);
+  ui.GoHomeButton =
+      &AddButton(engine, p, "GoHomeButton", "Home", {0, buttonRow}, Action::Home, store);
+  ui.NextButton =
+      &AddButton(engine, p, "NextButton", "Next", {300, buttonRow}, Action::Next, store);
   ui.NewRetryButton =
       &AddButton(engine, p, "NewRetryButton", "Retry", {-160, buttonRow}, Action::Retry, store);
   SceneObject& newHome =

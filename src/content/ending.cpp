@@ -7,8 +7,8 @@
 #include "engine/engine.h"
 #include "engine/tween.h"
 #include "engine/ui/image.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 
 namespace qt {
 namespace {
@@ -66,17 +66,17 @@ ObjectRef MakeEndingTemplate(Engine& engine) {
     star.pointerTarget = false;
     show.stars.push_back(&star);
   }
-  Image& banner = MakeImage(engine, "EndingBanner", c, {0.5f, 0.5f}, {0, 0}, {900, 460},
-                            {1, 1, 1, 1});
+  Image& banner =
+      MakeImage(engine, "EndingBanner", c, {0.5f, 0.5f}, {0, 0}, {900, 460}, {1, 1, 1, 1});
   banner.sprite = RoundedSprite({900, 460}, 110, {1.0f, 0.80f, 0.25f, 1});
   banner.pointerTarget = false;
   show.banner = &banner.Object();
   Text& title = MakeLabel(engine, "EndingTitle", banner.GetTransform(), "ALL 50 CLEARED!", 92,
                           {0.45f, 0.2f, 0.05f, 1});
   title.Object().FindOwn<UiRect>()->anchoredPosition = {0, 70};
-  Text& thanks = MakeLabel(engine, "EndingThanks", banner.GetTransform(),
-                           "Every picture is yours.\nThank you for playing!", 50,
-                           {0.45f, 0.25f, 0.1f, 1});
+  Text& thanks =
+      MakeLabel(engine, "EndingThanks", banner.GetTransform(),
+                "Every picture is yours.\nThank you for playing!", 50, {0.45f, 0.25f, 0.1f, 1});
   thanks.Object().FindOwn<UiRect>()->anchoredPosition = {0, -90};
   return &root;
 }

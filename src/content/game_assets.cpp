@@ -1,14 +1,14 @@
 #include "content/game_assets.h"
 
+#include <memory>
+#include <string>
+#include "content/character_pose.h"
 #include "content/clear_screen.h"
 #include "content/ending.h"
 #include "content/flow_templates.h"
 #include "content/game_sounds.h"
-#include "content/character_pose.h"
 #include "content/palette.h"
 #include "content/sprite_painter.h"
-#include <memory>
-#include <string>
 
 #include "engine/animator.h"
 #include "engine/engine.h"

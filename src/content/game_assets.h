@@ -18,16 +18,16 @@ struct BoardMaterials {
 };
 
 struct GameAssets {
-  ObjectRef character;    // the character riding on the piece
-  ObjectRef marker;       // the refusal marker left on a missing floor cell
-  ObjectRef clearScreen;  // the clear result screen
-  ObjectRef music;        // the music player
-  ObjectRef transition;   // the transition screen
-  ObjectRef ending;       // the celebration on the stage select once every stage is cleared
-  BoardMaterials materials;          // world 0's, as worlds[0]
+  ObjectRef character;       // the character riding on the piece
+  ObjectRef marker;          // the refusal marker left on a missing floor cell
+  ObjectRef clearScreen;     // the clear result screen
+  ObjectRef music;           // the music player
+  ObjectRef transition;      // the transition screen
+  ObjectRef ending;          // the celebration on the stage select once every stage is cleared
+  BoardMaterials materials;  // world 0's, as worlds[0]
   std::vector<BoardMaterials> worlds;  // index w: world w's colours
-  std::vector<SpritePtr> digits;  // index d: digit d
-  int stagePiecesMade = 0;        // how far MakeStageAssetsStep has got
+  std::vector<SpritePtr> digits;       // index d: digit d
+  int stagePiecesMade = 0;             // how far MakeStageAssetsStep has got
 };
 
 inline constexpr int kStagesPerWorld = 10;

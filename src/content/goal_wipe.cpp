@@ -27,7 +27,8 @@ class ConfettiFall : public ComponentOf<ConfettiFall> {
       float fall = 1500 + static_cast<float>(i % 5) * 150;
       float seconds = 2.2f + static_cast<float>(i % 4) * 0.3f;
       Vec2 from = rect->AnchoredPosition();
-      tween::AnchoredPosition(self, *rect, {from.x + drift, from.y - fall}, seconds).WithEase(Ease::Linear);
+      tween::AnchoredPosition(self, *rect, {from.x + drift, from.y - fall}, seconds)
+          .WithEase(Ease::Linear);
       tween::Fade(self, *image, 0, seconds).WithDelay(0.4f).WithEase(Ease::InQuadratic);
       ++i;
     }
@@ -41,8 +42,11 @@ ObjectRef MakeConfettiTemplate(Engine& engine) {
   SceneObject& root = engine.CreateTemplate("Confetti");
   MakeCanvas(engine, "ConfettiCanvas", 95, &root.GetTransform());
   Transform& c = root.GetTransform().Child(0)->Object().GetTransform();
-  const Color colours[] = {{1, 0.45f, 0.45f, 1}, {1, 0.8f, 0.2f, 1}, {0.35f, 0.75f, 1, 1},
-                           {0.45f, 0.85f, 0.5f, 1}, {0.8f, 0.55f, 1, 1}};
+  const Color colours[] = {{1, 0.45f, 0.45f, 1},
+                           {1, 0.8f, 0.2f, 1},
+                           {0.35f, 0.75f, 1, 1},
+                           {0.45f, 0.85f, 0.5f, 1},
+                           {0.8f, 0.55f, 1, 1}};
   for (int i = 0; i < 36; ++i) {
     float x = (static_cast<float>((i * 37) % 36) / 35.0f - 0.5f) * 1000;
     float y = 80 + static_cast<float>((i * 53) % 9) * 45;

@@ -57,7 +57,8 @@ void AddMaintenancePanel(Engine& engine, const GameAssets& assets) {
   InputField& field = box.Object().AddComponent<InputField>();
   field.maxCharacters = 8;
   Text& typed = MakeLabel(engine, "Typed", box.GetTransform(), "", 48, {0.1f, 0.12f, 0.2f, 1});
-  Text& hint = MakeLabel(engine, "Placeholder", box.GetTransform(), "stage no.", 44, {0.5f, 0.55f, 0.65f, 1});
+  Text& hint = MakeLabel(engine, "Placeholder", box.GetTransform(), "stage no.", 44,
+                         {0.5f, 0.55f, 0.65f, 1});
   field.label = &typed;
   field.placeholder = &hint;
   InputManager& input = box.Object().AddComponent<InputManager>();
@@ -84,7 +85,9 @@ void AddMaintenancePanel(Engine& engine, const GameAssets& assets) {
   for (int i = 0; i < count; ++i) {
     SceneObject& row = engine.CreateObject("Track" + std::to_string(i), &list.GetTransform());
     int column = i % 2, line = i / 2;
-    MakeRect(row, {0, 1}, {240 + static_cast<float>(column) * 480, -30 - static_cast<float>(line) * 56}, {460, 52});
+    MakeRect(row, {0, 1},
+             {240 + static_cast<float>(column) * 480, -30 - static_cast<float>(line) * 56},
+             {460, 52});
     Item& item = row.AddComponent<Item>();
     item.header = &Cell(engine, row.GetTransform(), "Header", 10, 130);
     item.title = &Cell(engine, row.GetTransform(), "Title", 140, 220);

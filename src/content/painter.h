@@ -16,7 +16,6 @@
 
 namespace qt::paint {
 
-
 // Signed distances in picture units (the picture spans 0..1 on its shorter side); negative
 // inside.
 using Shape = std::function<float(Vec2)>;
@@ -64,8 +63,7 @@ class Polygon {
       float h = std::clamp((pa.x * e.ab.x + pa.y * e.ab.y) * e.inverse, 0.0f, 1.0f);
       Vec2 d = pa - e.ab * h;
       d2 = std::min(d2, d.x * d.x + d.y * d.y);
-      if ((e.a.y > p.y) != (e.b.y > p.y) && p.x < e.slope * pa.y + e.a.x)
-        inside = !inside;
+      if ((e.a.y > p.y) != (e.b.y > p.y) && p.x < e.slope * pa.y + e.a.x) inside = !inside;
     }
     float d = std::sqrt(d2);  // one root: the nearest edge is the same before and after it
     return inside ? -d : d;
@@ -101,7 +99,9 @@ class Painter {
   // Only the part of a larger picture (`unit` pixels to its shorter side) that starts at pixel
   // `origin`.
   Painter(int width, int height, Color background, int originX, int originY, float unit)
-      : width_(width), height_(height), pixels_(static_cast<size_t>(width * height), background),
+      : width_(width),
+        height_(height),
+        pixels_(static_cast<size_t>(width * height), background),
         unit_(unit) {
     // Pixel centres in picture units, the same for every fill.
     for (int x = 0; x < width; ++x) xs_.push_back((static_cast<float>(x + originX) + 0.5f) / unit);

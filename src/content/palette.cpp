@@ -23,8 +23,8 @@ constexpr Color kPlate{1.0f, 0.82f, 0.30f, 1};
 constexpr Color kHaze{0.72f, 0.52f, 1.0f, 0.42f};
 
 WorldPalette Make(Color top, Color middle, Color bottom, Color floorA, Color floorB, Color wall) {
-  return {top,   middle, bottom, floorA, floorB, wall,  kPiece, kUnion, kGhost,
-          kKey,  kKeyhole, kGoal, kProhibition, kDoor, kHinge, kPlate, kHaze};
+  return {top,  middle,   bottom, floorA,       floorB, wall,   kPiece, kUnion, kGhost,
+          kKey, kKeyhole, kGoal,  kProhibition, kDoor,  kHinge, kPlate, kHaze};
 }
 
 const std::array<WorldPalette, kWorlds> kPalettes = {

@@ -94,8 +94,8 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   });
 
   // The prompt under the button, blinking once the cover is gone.
-  Image& prompt = MakeImage(engine, "StartPrompt", c, {0.5f, 0.5f}, {0, -600}, {640, 110},
-                            {1, 1, 1, 0});
+  Image& prompt =
+      MakeImage(engine, "StartPrompt", c, {0.5f, 0.5f}, {0, -600}, {640, 110}, {1, 1, 1, 0});
   prompt.sprite = RoundedSprite({640, 110}, 55, {0.88f, 0.95f, 1, 1});
   prompt.pointerTarget = false;
   Text& words = MakeLabel(engine, "PromptText", prompt.GetTransform(), "Tap Start to play", 50,

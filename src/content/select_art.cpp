@@ -33,15 +33,20 @@ SpritePtr PaintButton(Color fill, int mark) {
   p.Fill([&](Vec2 q) { return RoundBox(q, c, {0.47f, 0.47f}, 0.2f); }, Darker(fill, 0.7f));
   p.Fill([&](Vec2 q) { return RoundBox(q, c + Vec2{0, 0.03f}, {0.47f, 0.44f}, 0.2f); }, fill);
   // A soft light on the upper half, so the tile reads as raised.
-  p.Fill([&](Vec2 q) { return RoundBox(q, {0.5f, 0.72f}, {0.38f, 0.16f}, 0.14f); },
-         {1, 1, 1, 0.18f}, 0.04f);
+  p.Fill(
+      [&](Vec2 q) {
+        return RoundBox(q, {0.5f, 0.72f}, {0.38f, 0.16f}, 0.14f);
+      },
+      {1, 1, 1, 0.18f}, 0.04f);
   if (mark == 1) {
     // A check mark in a white disc, upper right.
     p.Fill([](Vec2 q) { return Circle(q, {0.78f, 0.78f}, 0.16f); }, {1, 1, 1, 1});
-    p.Fill([](Vec2 q) {
-      return std::min(Segment(q, {0.70f, 0.79f}, {0.76f, 0.72f}, 0.028f),
-                      Segment(q, {0.76f, 0.72f}, {0.87f, 0.85f}, 0.028f));
-    }, Darker(fill, 0.75f));
+    p.Fill(
+        [](Vec2 q) {
+          return std::min(Segment(q, {0.70f, 0.79f}, {0.76f, 0.72f}, 0.028f),
+                          Segment(q, {0.76f, 0.72f}, {0.87f, 0.85f}, 0.028f));
+        },
+        Darker(fill, 0.75f));
   } else if (mark == 2) {
     Polygon star(StarPoints({0.78f, 0.78f}, 0.17f, 0.075f));
     p.Fill([&](Vec2 q) { return star(q) - 0.025f; }, {1, 1, 1, 1});
@@ -58,8 +63,11 @@ void Sky(Painter& p, float width, Color bottom, Color top, float y0 = 0) {
     float lo = y0 + (1 - y0) * static_cast<float>(i) / bands;
     float hi = y0 + (1 - y0) * static_cast<float>(i + 1) / bands;
     Color c = Lerp(bottom, top, f);
-    p.Fill([=](Vec2 q) { return RoundBox(q, {width / 2, (lo + hi) / 2}, {width, (hi - lo) / 2 + 0.02f}, 0); },
-           c, i == 0 ? 0 : 0.04f);
+    p.Fill(
+        [=](Vec2 q) {
+          return RoundBox(q, {width / 2, (lo + hi) / 2}, {width, (hi - lo) / 2 + 0.02f}, 0);
+        },
+        c, i == 0 ? 0 : 0.04f);
   }
 }
 
@@ -70,16 +78,22 @@ float Hill(Vec2 q, float cx, float top, float width) {
 }
 
 void Cloud(Painter& p, Vec2 at, float s) {
-  p.Fill([=](Vec2 q) {
-    return std::min({Circle(q, at, 0.07f * s), Circle(q, at + Vec2{0.08f * s, 0.02f * s}, 0.09f * s),
-                     Circle(q, at + Vec2{0.17f * s, 0}, 0.065f * s),
-                     RoundBox(q, at + Vec2{0.08f * s, -0.03f * s}, {0.12f * s, 0.04f * s}, 0.04f * s)});
-  }, {1, 1, 1, 0.95f});
+  p.Fill(
+      [=](Vec2 q) {
+        return std::min(
+            {Circle(q, at, 0.07f * s), Circle(q, at + Vec2{0.08f * s, 0.02f * s}, 0.09f * s),
+             Circle(q, at + Vec2{0.17f * s, 0}, 0.065f * s),
+             RoundBox(q, at + Vec2{0.08f * s, -0.03f * s}, {0.12f * s, 0.04f * s}, 0.04f * s)});
+      },
+      {1, 1, 1, 0.95f});
 }
 
 void Tree(Painter& p, Vec2 base, float s, Color leaves) {
-  p.Fill([=](Vec2 q) { return RoundBox(q, base + Vec2{0, 0.05f * s}, {0.015f * s, 0.06f * s}, 0.01f); },
-         {0.45f, 0.30f, 0.18f, 1});
+  p.Fill(
+      [=](Vec2 q) {
+        return RoundBox(q, base + Vec2{0, 0.05f * s}, {0.015f * s, 0.06f * s}, 0.01f);
+      },
+      {0.45f, 0.30f, 0.18f, 1});
   p.Fill([=](Vec2 q) { return Circle(q, base + Vec2{0, 0.15f * s}, 0.08f * s); }, leaves);
 }
 
@@ -90,24 +104,39 @@ void Pine(Painter& p, Vec2 base, float s, Color leaves, bool snow) {
     Polygon tri({{base.x - w, y}, {base.x + w, y}, {base.x, y + 0.13f * s}});
     p.Fill([=](Vec2 q) { return tri(q); }, leaves);
     if (snow) {
-      Polygon cap({{base.x - w * 0.45f, y + 0.075f * s}, {base.x + w * 0.45f, y + 0.075f * s},
+      Polygon cap({{base.x - w * 0.45f, y + 0.075f * s},
+                   {base.x + w * 0.45f, y + 0.075f * s},
                    {base.x, y + 0.13f * s}});
       p.Fill([=](Vec2 q) { return cap(q); }, {1, 1, 1, 1});
     }
   }
-  p.Fill([=](Vec2 q) { return RoundBox(q, base + Vec2{0, 0.03f * s}, {0.015f * s, 0.035f * s}, 0); },
-         {0.40f, 0.27f, 0.18f, 1});
+  p.Fill(
+      [=](Vec2 q) {
+        return RoundBox(q, base + Vec2{0, 0.03f * s}, {0.015f * s, 0.035f * s}, 0);
+      },
+      {0.40f, 0.27f, 0.18f, 1});
 }
 
 void House(Painter& p, Vec2 base, float s, Color wall, Color roof, Color window) {
-  p.Fill([=](Vec2 q) { return RoundBox(q, base + Vec2{0, 0.06f * s}, {0.08f * s, 0.06f * s}, 0); }, wall);
-  Polygon top({{base.x - 0.1f * s, base.y + 0.115f * s}, {base.x + 0.1f * s, base.y + 0.115f * s},
+  p.Fill(
+      [=](Vec2 q) {
+        return RoundBox(q, base + Vec2{0, 0.06f * s}, {0.08f * s, 0.06f * s}, 0);
+      },
+      wall);
+  Polygon top({{base.x - 0.1f * s, base.y + 0.115f * s},
+               {base.x + 0.1f * s, base.y + 0.115f * s},
                {base.x, base.y + 0.2f * s}});
   p.Fill([=](Vec2 q) { return top(q); }, roof);
-  p.Fill([=](Vec2 q) { return RoundBox(q, base + Vec2{-0.035f * s, 0.07f * s}, {0.02f * s, 0.02f * s}, 0); },
-         window);
-  p.Fill([=](Vec2 q) { return RoundBox(q, base + Vec2{0.035f * s, 0.04f * s}, {0.02f * s, 0.04f * s}, 0); },
-         Darker(wall, 0.6f));
+  p.Fill(
+      [=](Vec2 q) {
+        return RoundBox(q, base + Vec2{-0.035f * s, 0.07f * s}, {0.02f * s, 0.02f * s}, 0);
+      },
+      window);
+  p.Fill(
+      [=](Vec2 q) {
+        return RoundBox(q, base + Vec2{0.035f * s, 0.04f * s}, {0.02f * s, 0.04f * s}, 0);
+      },
+      Darker(wall, 0.6f));
 }
 
 // The five worlds' pictures, 2.5 picture units wide and 1 high.
@@ -116,21 +145,31 @@ void PaintWorld(Painter& p, int world) {
   switch (world) {
     case 0: {  // Green hills: a sunny day, a village among trees
       Sky(p, w, {0.78f, 0.92f, 1, 1}, {0.36f, 0.66f, 0.98f, 1}, 0.3f);
-      p.Fill([](Vec2 q) { return Circle(q, {2.05f, 0.78f}, 0.12f); }, {1, 0.95f, 0.5f, 0.5f}, 0.08f);
+      p.Fill(
+          [](Vec2 q) {
+            return Circle(q, {2.05f, 0.78f}, 0.12f);
+          },
+          {1, 0.95f, 0.5f, 0.5f}, 0.08f);
       p.Fill([](Vec2 q) { return Circle(q, {2.05f, 0.78f}, 0.1f); }, {1, 0.88f, 0.3f, 1});
       Cloud(p, {0.3f, 0.8f}, 1.2f);
       Cloud(p, {1.2f, 0.86f}, 0.9f);
       p.Fill([](Vec2 q) { return Hill(q, 0.6f, 0.55f, 1.1f); }, {0.52f, 0.78f, 0.38f, 1});
       p.Fill([](Vec2 q) { return Hill(q, 1.9f, 0.6f, 1.2f); }, {0.46f, 0.74f, 0.34f, 1});
       p.Fill([](Vec2 q) { return Hill(q, 1.2f, 0.35f, 1.6f); }, {0.36f, 0.66f, 0.30f, 1});
-      House(p, {0.55f, 0.3f}, 1.2f, {1, 0.95f, 0.85f, 1}, {0.85f, 0.3f, 0.25f, 1}, {0.5f, 0.75f, 1, 1});
-      House(p, {1.45f, 0.27f}, 1.0f, {0.98f, 0.9f, 0.75f, 1}, {0.3f, 0.45f, 0.8f, 1}, {0.5f, 0.75f, 1, 1});
+      House(p, {0.55f, 0.3f}, 1.2f, {1, 0.95f, 0.85f, 1}, {0.85f, 0.3f, 0.25f, 1},
+            {0.5f, 0.75f, 1, 1});
+      House(p, {1.45f, 0.27f}, 1.0f, {0.98f, 0.9f, 0.75f, 1}, {0.3f, 0.45f, 0.8f, 1},
+            {0.5f, 0.75f, 1, 1});
       for (float x : {0.2f, 0.95f, 1.15f, 1.8f, 2.25f})
         Tree(p, {x, 0.22f + 0.05f * std::sin(x * 3)}, 1.1f, {0.2f, 0.52f, 0.25f, 1});
       for (int i = 0; i < 14; ++i) {
-        float x = 0.1f + 0.17f * static_cast<float>(i), y = 0.08f + 0.05f * static_cast<float>(i % 3);
-        p.Fill([=](Vec2 q) { return Circle(q, {x, y}, 0.018f); },
-               i % 2 ? Color{1, 1, 1, 1} : Color{1, 0.85f, 0.3f, 1});
+        float x = 0.1f + 0.17f * static_cast<float>(i),
+              y = 0.08f + 0.05f * static_cast<float>(i % 3);
+        p.Fill(
+            [=](Vec2 q) {
+              return Circle(q, {x, y}, 0.018f);
+            },
+            i % 2 ? Color{1, 1, 1, 1} : Color{1, 0.85f, 0.3f, 1});
       }
       break;
     }
@@ -138,12 +177,19 @@ void PaintWorld(Painter& p, int world) {
       Sky(p, w, {1, 0.78f, 0.45f, 1}, {0.55f, 0.45f, 0.85f, 1}, 0.35f);
       p.Fill([](Vec2 q) { return Circle(q, {1.25f, 0.42f}, 0.2f); }, {1, 0.6f, 0.3f, 1});
       p.Fill([](Vec2 q) { return Circle(q, {1.25f, 0.42f}, 0.17f); }, {1, 0.85f, 0.45f, 1});
-      p.Fill([w](Vec2 q) { return RoundBox(q, {w / 2, 0.19f}, {w, 0.2f}, 0); }, {0.2f, 0.42f, 0.72f, 1});
+      p.Fill(
+          [w](Vec2 q) {
+            return RoundBox(q, {w / 2, 0.19f}, {w, 0.2f}, 0);
+          },
+          {0.2f, 0.42f, 0.72f, 1});
       for (int i = 0; i < 6; ++i) {
         float y = 0.32f - 0.05f * static_cast<float>(i);
         float half = 0.22f - 0.025f * static_cast<float>(i);
-        p.Fill([=](Vec2 q) { return RoundBox(q, {1.25f, y}, {half, 0.006f}, 0.006f); },
-               {1, 0.8f, 0.5f, 0.8f});
+        p.Fill(
+            [=](Vec2 q) {
+              return RoundBox(q, {1.25f, y}, {half, 0.006f}, 0.006f);
+            },
+            {1, 0.8f, 0.5f, 0.8f});
       }
       Polygon hull({{0.45f, 0.2f}, {0.8f, 0.2f}, {0.74f, 0.14f}, {0.5f, 0.14f}});
       p.Fill([&](Vec2 q) { return hull(q); }, {0.55f, 0.3f, 0.2f, 1});
@@ -158,13 +204,20 @@ void PaintWorld(Painter& p, int world) {
       for (float y : {0.3f, 0.46f})
         p.Fill([=](Vec2 q) { return std::max(tower(q), std::abs(q.y - y) - 0.03f); },
                {0.9f, 0.25f, 0.25f, 1});
-      p.Fill([](Vec2 q) { return RoundBox(q, {2.1f, 0.67f}, {0.06f, 0.05f}, 0.02f); }, {1, 0.9f, 0.4f, 1});
+      p.Fill(
+          [](Vec2 q) {
+            return RoundBox(q, {2.1f, 0.67f}, {0.06f, 0.05f}, 0.02f);
+          },
+          {1, 0.9f, 0.4f, 1});
       for (int i = 0; i < 3; ++i) {  // gulls
-        float x = 1.7f + 0.12f * static_cast<float>(i), y = 0.78f - 0.05f * static_cast<float>(i % 2);
-        p.Fill([=](Vec2 q) {
-          return std::min(Segment(q, {x - 0.04f, y + 0.02f}, {x, y}, 0.007f),
-                          Segment(q, {x, y}, {x + 0.04f, y + 0.02f}, 0.007f));
-        }, {0.3f, 0.25f, 0.35f, 1});
+        float x = 1.7f + 0.12f * static_cast<float>(i),
+              y = 0.78f - 0.05f * static_cast<float>(i % 2);
+        p.Fill(
+            [=](Vec2 q) {
+              return std::min(Segment(q, {x - 0.04f, y + 0.02f}, {x, y}, 0.007f),
+                              Segment(q, {x, y}, {x + 0.04f, y + 0.02f}, 0.007f));
+            },
+            {0.3f, 0.25f, 0.35f, 1});
       }
       break;
     }
@@ -177,20 +230,30 @@ void PaintWorld(Painter& p, int world) {
         p.Fill([=](Vec2 q) { return Circle(q, {x, y}, r); }, {1, 1, 0.85f, 1}, 0.006f);
       }
       p.Fill([](Vec2 q) { return Circle(q, {0.5f, 0.75f}, 0.16f); }, {1, 0.95f, 0.7f, 0.25f}, 0.1f);
-      p.Fill([](Vec2 q) { return std::max(Circle(q, {0.5f, 0.75f}, 0.12f), -Circle(q, {0.56f, 0.79f}, 0.1f)); },
-             {1, 0.95f, 0.7f, 1});
+      p.Fill(
+          [](Vec2 q) {
+            return std::max(Circle(q, {0.5f, 0.75f}, 0.12f), -Circle(q, {0.56f, 0.79f}, 0.1f));
+          },
+          {1, 0.95f, 0.7f, 1});
       p.Fill([](Vec2 q) { return Hill(q, 1.6f, 0.42f, 1.4f); }, {0.15f, 0.14f, 0.32f, 1});
       const float roofs[] = {0.28f, 0.38f, 0.24f, 0.33f, 0.42f, 0.26f, 0.36f, 0.3f};
       for (int i = 0; i < 8; ++i) {
         float x = 0.2f + 0.3f * static_cast<float>(i), h = roofs[i];
-        p.Fill([=](Vec2 q) { return RoundBox(q, {x, h / 2}, {0.12f, h / 2}, 0); },
-               i % 2 ? Color{0.22f, 0.2f, 0.4f, 1} : Color{0.28f, 0.25f, 0.48f, 1});
+        p.Fill(
+            [=](Vec2 q) {
+              return RoundBox(q, {x, h / 2}, {0.12f, h / 2}, 0);
+            },
+            i % 2 ? Color{0.22f, 0.2f, 0.4f, 1} : Color{0.28f, 0.25f, 0.48f, 1});
         for (int k = 0; k < 2; ++k)
           for (int r = 0; r < 2; ++r) {
-            float wx = x - 0.05f + 0.1f * static_cast<float>(k), wy = h - 0.07f - 0.1f * static_cast<float>(r);
+            float wx = x - 0.05f + 0.1f * static_cast<float>(k),
+                  wy = h - 0.07f - 0.1f * static_cast<float>(r);
             if ((i + k + r) % 3 == 0) continue;
-            p.Fill([=](Vec2 q) { return RoundBox(q, {wx, wy}, {0.022f, 0.028f}, 0.005f); },
-                   {1, 0.85f, 0.4f, 1});
+            p.Fill(
+                [=](Vec2 q) {
+                  return RoundBox(q, {wx, wy}, {0.022f, 0.028f}, 0.005f);
+                },
+                {1, 0.85f, 0.4f, 1});
           }
       }
       break;
@@ -206,7 +269,11 @@ void PaintWorld(Painter& p, int world) {
       p.Fill([&](Vec2 q) { return std::max(small(q), -(q.x - 1.9f)); }, {0.82f, 0.62f, 0.34f, 1});
       p.Fill([](Vec2 q) { return Hill(q, 0.5f, 0.32f, 1.4f); }, {0.98f, 0.82f, 0.5f, 1});
       p.Fill([](Vec2 q) { return Hill(q, 2.0f, 0.22f, 1.5f); }, {0.95f, 0.76f, 0.45f, 1});
-      p.Fill([](Vec2 q) { return RoundBox(q, {0.55f, 0.12f}, {0.25f, 0.04f}, 0.04f); }, {0.3f, 0.65f, 0.85f, 1});
+      p.Fill(
+          [](Vec2 q) {
+            return RoundBox(q, {0.55f, 0.12f}, {0.25f, 0.04f}, 0.04f);
+          },
+          {0.3f, 0.65f, 0.85f, 1});
       // A palm: a bent trunk of discs and a crown of leaves.
       for (int i = 0; i < 8; ++i) {
         float t = static_cast<float>(i) / 7;
@@ -220,18 +287,25 @@ void PaintWorld(Painter& p, int world) {
         p.Fill([=](Vec2 q) { return Segment(q, top, tip, 0.025f); }, {0.25f, 0.6f, 0.3f, 1});
       }
       for (float x : {0.25f, 2.3f}) {  // cacti
-        p.Fill([=](Vec2 q) {
-          return std::min({RoundBox(q, {x, 0.22f}, {0.025f, 0.1f}, 0.025f),
-                           RoundBox(q, {x + 0.05f, 0.24f}, {0.02f, 0.05f}, 0.02f),
-                           RoundBox(q, {x - 0.05f, 0.21f}, {0.02f, 0.04f}, 0.02f)});
-        }, {0.3f, 0.6f, 0.35f, 1});
+        p.Fill(
+            [=](Vec2 q) {
+              return std::min({RoundBox(q, {x, 0.22f}, {0.025f, 0.1f}, 0.025f),
+                               RoundBox(q, {x + 0.05f, 0.24f}, {0.02f, 0.05f}, 0.02f),
+                               RoundBox(q, {x - 0.05f, 0.21f}, {0.02f, 0.04f}, 0.02f)});
+            },
+            {0.3f, 0.6f, 0.35f, 1});
       }
       break;
     }
     default: {  // Snow peaks: mountains, pines and falling snow
       Sky(p, w, {0.88f, 0.94f, 1, 1}, {0.5f, 0.7f, 0.95f, 1}, 0.25f);
-      Polygon peaks({{-0.1f, 0.25f}, {0.5f, 0.85f}, {0.9f, 0.5f}, {1.35f, 0.92f}, {1.9f, 0.45f},
-                     {2.2f, 0.7f}, {2.7f, 0.25f}});
+      Polygon peaks({{-0.1f, 0.25f},
+                     {0.5f, 0.85f},
+                     {0.9f, 0.5f},
+                     {1.35f, 0.92f},
+                     {1.9f, 0.45f},
+                     {2.2f, 0.7f},
+                     {2.7f, 0.25f}});
       p.Fill([&](Vec2 q) { return peaks(q); }, {0.55f, 0.62f, 0.78f, 1});
       // Snow caps: the peaks above a line that dips between them.
       p.Fill([&](Vec2 q) { return std::max(peaks(q), 0.64f + 0.08f * std::sin(q.x * 9) - q.y); },
@@ -374,10 +448,17 @@ SpritePtr PanelSprite(Vec2 size, float radius, Color fill) {
   const Vec2 centre = extent * 0.5f;
   const float r = std::min(radius * 0.5f / unit, 0.5f);
   const float margin = 12.0f / unit;  // room for the shadow
-  p.Fill([&](Vec2 q) { return RoundBox(q, centre - Vec2{0, margin * 0.3f}, centre - Vec2{margin * 0.6f, margin * 0.7f}, r); },
-         {0.1f, 0.12f, 0.25f, 0.3f}, margin * 0.6f);
-  p.Fill([&](Vec2 q) { return RoundBox(q, centre + Vec2{0, margin * 0.2f}, centre - Vec2{margin, margin}, r); },
-         {fill.r, fill.g, fill.b, 1});
+  p.Fill(
+      [&](Vec2 q) {
+        return RoundBox(q, centre - Vec2{0, margin * 0.3f},
+                        centre - Vec2{margin * 0.6f, margin * 0.7f}, r);
+      },
+      {0.1f, 0.12f, 0.25f, 0.3f}, margin * 0.6f);
+  p.Fill(
+      [&](Vec2 q) {
+        return RoundBox(q, centre + Vec2{0, margin * 0.2f}, centre - Vec2{margin, margin}, r);
+      },
+      {fill.r, fill.g, fill.b, 1});
   return WholeSprite(p.Finish("Panel"), "Panel");
 }
 
@@ -387,8 +468,11 @@ SpritePtr PictureFrameSprite() {
     Painter p(size, size, {1, 1, 1, 0});
     const Vec2 c{0.5f, 0.5f};
     Polygon star(StarPoints({0.5f, 0.49f}, 0.22f, 0.1f));
-    p.Fill([&](Vec2 q) { return RoundBox(q, c + Vec2{0, -0.01f}, {0.49f, 0.48f}, 0.08f); },
-           {0.62f, 0.42f, 0.12f, 1});
+    p.Fill(
+        [&](Vec2 q) {
+          return RoundBox(q, c + Vec2{0, -0.01f}, {0.49f, 0.48f}, 0.08f);
+        },
+        {0.62f, 0.42f, 0.12f, 1});
     p.Fill([&](Vec2 q) { return RoundBox(q, c, {0.48f, 0.48f}, 0.08f); }, {0.95f, 0.74f, 0.30f, 1});
     p.Fill([&](Vec2 q) { return RoundBox(q, c, {0.43f, 0.43f}, 0.04f); }, {0.78f, 0.55f, 0.18f, 1});
     p.Fill([&](Vec2 q) { return RoundBox(q, c, {0.41f, 0.41f}, 0.03f); }, {0.97f, 0.95f, 0.88f, 1});

@@ -61,7 +61,6 @@ TexturePtr PaintWithRepeats(int width, int height, Color background, std::array<
   return t;
 }
 
-
 constexpr Color kInk{0.55f, 0.55f, 0.58f, 1};      // a mark printed on a block
 constexpr Color kDeepInk{0.30f, 0.30f, 0.34f, 1};  // a mark that must read at a glance
 constexpr Color kGlint{1, 1, 1, 1};
@@ -71,9 +70,7 @@ TexturePtr PaintFaceMark(FaceMark mark) {
   Painter p(size, size, {1, 1, 1, 1});
   const Vec2 c{0.5f, 0.5f};
   // Every face gets a soft inner border, so that neighbouring cubes read as separate tiles.
-  auto border = [](Vec2 q) {
-    return -RoundBox(q, {0.5f, 0.5f}, {0.44f, 0.44f}, 0.12f);
-  };
+  auto border = [](Vec2 q) { return -RoundBox(q, {0.5f, 0.5f}, {0.44f, 0.44f}, 0.12f); };
   switch (mark) {
     case FaceMark::Tile:
       p.Fill(border, {0.86f, 0.86f, 0.88f, 1}, 0.03f);
@@ -99,48 +96,63 @@ TexturePtr PaintFaceMark(FaceMark mark) {
     }
     case FaceMark::Plus:
       p.Fill(border, {0.90f, 0.90f, 0.92f, 1}, 0.02f);
-      p.Fill([&](Vec2 q) {
-        return std::min(RoundBox(q, c, {0.26f, 0.075f}, 0.06f), RoundBox(q, c, {0.075f, 0.26f}, 0.06f));
-      }, kInk);
+      p.Fill(
+          [&](Vec2 q) {
+            return std::min(RoundBox(q, c, {0.26f, 0.075f}, 0.06f),
+                            RoundBox(q, c, {0.075f, 0.26f}, 0.06f));
+          },
+          kInk);
       break;
     case FaceMark::Ghost:
       // A friendly face: two eyes with glints, and a small round mouth.
       for (float x : {0.36f, 0.64f}) {
-        p.Fill([&](Vec2 q) { return Circle({q.x, (q.y - 0.56f) * 0.75f + 0.56f}, {x, 0.56f}, 0.09f); }, kDeepInk);
+        p.Fill(
+            [&](Vec2 q) {
+              return Circle({q.x, (q.y - 0.56f) * 0.75f + 0.56f}, {x, 0.56f}, 0.09f);
+            },
+            kDeepInk);
         p.Fill([&](Vec2 q) { return Circle(q, {x + 0.03f, 0.6f}, 0.03f); }, kGlint);
       }
       p.Fill([&](Vec2 q) { return Circle(q, {0.5f, 0.34f}, 0.05f); }, kDeepInk);
       break;
     case FaceMark::Key:
       p.Fill(border, {0.88f, 0.88f, 0.88f, 1}, 0.02f);
-      p.Fill([&](Vec2 q) {
-        float bow = std::abs(Circle(q, {0.3f, 0.5f}, 0.14f)) - 0.055f;
-        float shaft = RoundBox(q, {0.56f, 0.5f}, {0.22f, 0.05f}, 0.03f);
-        float tooth1 = RoundBox(q, {0.70f, 0.40f}, {0.035f, 0.09f}, 0.02f);
-        float tooth2 = RoundBox(q, {0.61f, 0.42f}, {0.03f, 0.07f}, 0.02f);
-        return std::min({bow, shaft, tooth1, tooth2});
-      }, kDeepInk);
+      p.Fill(
+          [&](Vec2 q) {
+            float bow = std::abs(Circle(q, {0.3f, 0.5f}, 0.14f)) - 0.055f;
+            float shaft = RoundBox(q, {0.56f, 0.5f}, {0.22f, 0.05f}, 0.03f);
+            float tooth1 = RoundBox(q, {0.70f, 0.40f}, {0.035f, 0.09f}, 0.02f);
+            float tooth2 = RoundBox(q, {0.61f, 0.42f}, {0.03f, 0.07f}, 0.02f);
+            return std::min({bow, shaft, tooth1, tooth2});
+          },
+          kDeepInk);
       break;
     case FaceMark::Keyhole: {
       Polygon keyholeFoot({{0.44f, 0.58f}, {0.56f, 0.58f}, {0.6f, 0.3f}, {0.4f, 0.3f}});
       p.Fill([&](Vec2 q) { return RoundBox(q, c, {0.3f, 0.36f}, 0.1f); }, {0.95f, 0.8f, 0.3f, 1});
-      p.Fill([&](Vec2 q) {
-        float head = Circle(q, {0.5f, 0.6f}, 0.11f);
-        float foot = keyholeFoot(q);
-        return std::min(head, foot);
-      }, {0.12f, 0.08f, 0.18f, 1});
+      p.Fill(
+          [&](Vec2 q) {
+            float head = Circle(q, {0.5f, 0.6f}, 0.11f);
+            float foot = keyholeFoot(q);
+            return std::min(head, foot);
+          },
+          {0.12f, 0.08f, 0.18f, 1});
       break;
     }
     case FaceMark::Cross:
       p.Fill(border, {0.9f, 0.9f, 0.9f, 1}, 0.02f);
-      p.Fill([&](Vec2 q) {
-        return std::min(Segment(q, {0.28f, 0.28f}, {0.72f, 0.72f}, 0.075f),
-                        Segment(q, {0.28f, 0.72f}, {0.72f, 0.28f}, 0.075f));
-      }, {1, 1, 1, 1});
-      p.Fill([&](Vec2 q) {
-        return std::min(Segment(q, {0.28f, 0.28f}, {0.72f, 0.72f}, 0.045f),
-                        Segment(q, {0.28f, 0.72f}, {0.72f, 0.28f}, 0.045f));
-      }, kDeepInk);
+      p.Fill(
+          [&](Vec2 q) {
+            return std::min(Segment(q, {0.28f, 0.28f}, {0.72f, 0.72f}, 0.075f),
+                            Segment(q, {0.28f, 0.72f}, {0.72f, 0.28f}, 0.075f));
+          },
+          {1, 1, 1, 1});
+      p.Fill(
+          [&](Vec2 q) {
+            return std::min(Segment(q, {0.28f, 0.28f}, {0.72f, 0.72f}, 0.045f),
+                            Segment(q, {0.28f, 0.72f}, {0.72f, 0.28f}, 0.045f));
+          },
+          kDeepInk);
       break;
     case FaceMark::Star: {
       Polygon star(StarPoints(c, 0.34f, 0.15f));
@@ -157,7 +169,11 @@ TexturePtr PaintFaceMark(FaceMark mark) {
         return d;
       };
       p.Fill(planks, {0.72f, 0.72f, 0.72f, 1});
-      p.Fill([&](Vec2 q) { return -RoundBox(q, c, {0.46f, 0.46f}, 0.04f); }, {0.7f, 0.7f, 0.7f, 1}, 0.01f);
+      p.Fill(
+          [&](Vec2 q) {
+            return -RoundBox(q, c, {0.46f, 0.46f}, 0.04f);
+          },
+          {0.7f, 0.7f, 0.7f, 1}, 0.01f);
       Polygon star(StarPoints({0.5f, 0.62f}, 0.16f, 0.07f));
       p.Fill([&](Vec2 q) { return star(q); }, {1.0f, 0.95f, 0.6f, 1});
       break;
@@ -285,8 +301,11 @@ SpritePtr RoundedSprite(Vec2 size, float radius, Color fill) {
   auto paint = [&](Painter& p) {
     p.Fill([&](Vec2 q) { return RoundBox(q, centre, half, r); },
            {fill.r * 0.72f, fill.g * 0.74f, fill.b * 0.80f, 1});
-    p.Fill([&](Vec2 q) { return RoundBox(q, centre + Vec2{0, lip}, half - Vec2{0, lip}, r); },
-           {fill.r, fill.g, fill.b, 1});
+    p.Fill(
+        [&](Vec2 q) {
+          return RoundBox(q, centre + Vec2{0, lip}, half - Vec2{0, lip}, r);
+        },
+        {fill.r, fill.g, fill.b, 1});
   };
   // Between the corners, where both boxes' straight sides run, every row is the same (a pixel
   // is either on a side, which only its column decides, or deep inside), and so is every
@@ -341,8 +360,11 @@ SpritePtr StarSprite() {
   static const SpritePtr sprite = [] {
     Painter p(128, 128, {1, 1, 1, 0});
     Polygon star(StarPoints({0.5f, 0.48f}, 0.46f, 0.2f));
-    p.Fill([&](Vec2 q) { return star(q + Vec2{0, 0.02f}) - 0.01f; }, {0.6f, 0.35f, 0, 0.35f},
-           0.03f);
+    p.Fill(
+        [&](Vec2 q) {
+          return star(q + Vec2{0, 0.02f}) - 0.01f;
+        },
+        {0.6f, 0.35f, 0, 0.35f}, 0.03f);
     p.Fill([&](Vec2 q) { return star(q) - 0.025f; }, {1, 1, 1, 1});
     p.Fill([&](Vec2 q) { return star(q); }, {1, 1, 1, 1});
     return WholeSprite(p.Finish("Star"), "Star", 128);
@@ -369,7 +391,6 @@ SpritePtr GradientSprite(Color bottom, Color middle, Color top) {
   return WholeSprite(std::move(t), "Gradient");
 }
 
-
 SpritePtr ArrowSprite(int quarterTurns) {
   static std::map<int, SpritePtr> cache;
   int turns = ((quarterTurns % 4) + 4) % 4;
@@ -381,10 +402,19 @@ SpritePtr ArrowSprite(int quarterTurns) {
     for (int i = 0; i < turns; ++i) d = {d.y, -d.x};
     return d + Vec2{0.5f, 0.5f};
   };
-  Polygon arrow({{0.12f, 0.40f}, {0.52f, 0.40f}, {0.52f, 0.20f}, {0.90f, 0.50f},
-                 {0.52f, 0.80f}, {0.52f, 0.60f}, {0.12f, 0.60f}});
+  Polygon arrow({{0.12f, 0.40f},
+                 {0.52f, 0.40f},
+                 {0.52f, 0.20f},
+                 {0.90f, 0.50f},
+                 {0.52f, 0.80f},
+                 {0.52f, 0.60f},
+                 {0.12f, 0.60f}});
   Painter p(96, 96, {1, 1, 1, 0});
-  p.Fill([&](Vec2 q) { return arrow(turn(q) + Vec2{0, 0.025f}) - 0.04f; }, {0.05f, 0.1f, 0.25f, 0.3f}, 0.03f);
+  p.Fill(
+      [&](Vec2 q) {
+        return arrow(turn(q) + Vec2{0, 0.025f}) - 0.04f;
+      },
+      {0.05f, 0.1f, 0.25f, 0.3f}, 0.03f);
   p.Fill([&](Vec2 q) { return arrow(turn(q)) - 0.035f; }, {0.16f, 0.22f, 0.40f, 1});
   p.Fill([&](Vec2 q) { return arrow(turn(q)); }, {1, 1, 1, 1});
   sprite = WholeSprite(p.Finish("Arrow"), "Arrow", 96);
@@ -413,53 +443,102 @@ SpritePtr BoardDiagramSprite(const BoardDiagram& d) {
       p.Fill([&](Vec2 q) { return RoundBox(q, m, half, c * 0.12f); },
              ((row + column) & 1) ? floorB : floorA);
       auto cube = [&](Color fill, float alpha = 1) {
-        p.Fill([&](Vec2 q) { return RoundBox(q, m + Vec2{0, -c * 0.05f}, half * 0.86f, c * 0.14f); },
-               {fill.r * 0.7f, fill.g * 0.7f, fill.b * 0.75f, alpha});
-        p.Fill([&](Vec2 q) { return RoundBox(q, m + Vec2{0, c * 0.02f}, half * 0.84f, c * 0.14f); },
-               {fill.r, fill.g, fill.b, alpha});
+        p.Fill(
+            [&](Vec2 q) {
+              return RoundBox(q, m + Vec2{0, -c * 0.05f}, half * 0.86f, c * 0.14f);
+            },
+            {fill.r * 0.7f, fill.g * 0.7f, fill.b * 0.75f, alpha});
+        p.Fill(
+            [&](Vec2 q) {
+              return RoundBox(q, m + Vec2{0, c * 0.02f}, half * 0.84f, c * 0.14f);
+            },
+            {fill.r, fill.g, fill.b, alpha});
       };
       switch (k) {
-        case '#': cube({0.62f, 0.52f, 0.46f, 1}); break;
+        case '#':
+          cube({0.62f, 0.52f, 0.46f, 1});
+          break;
         case 'P':
           cube({0.24f, 0.56f, 1.0f, 1});
-          p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{-c * 0.13f, c * 0.08f}, c * 0.06f); }, ink);
+          p.Fill(
+              [&](Vec2 q) {
+                return Circle(q, m + Vec2{-c * 0.13f, c * 0.08f}, c * 0.06f);
+              },
+              ink);
           p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{c * 0.13f, c * 0.08f}, c * 0.06f); }, ink);
           break;
         case 'U':
           cube({1.0f, 0.60f, 0.18f, 1});
-          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{-c * 0.2f, 0}, m + Vec2{c * 0.2f, 0}, c * 0.05f); }, {1, 1, 1, 1});
-          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{0, -c * 0.2f}, m + Vec2{0, c * 0.2f}, c * 0.05f); }, {1, 1, 1, 1});
+          p.Fill(
+              [&](Vec2 q) {
+                return Segment(q, m + Vec2{-c * 0.2f, 0}, m + Vec2{c * 0.2f, 0}, c * 0.05f);
+              },
+              {1, 1, 1, 1});
+          p.Fill(
+              [&](Vec2 q) {
+                return Segment(q, m + Vec2{0, -c * 0.2f}, m + Vec2{0, c * 0.2f}, c * 0.05f);
+              },
+              {1, 1, 1, 1});
           break;
         case 'G':
         case 'g': {
           float alpha = k == 'G' ? 0.95f : 0.3f;
           cube({0.70f, 0.62f, 0.95f, 1}, alpha);
-          p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{-c * 0.12f, c * 0.06f}, c * 0.05f); }, {ink.r, ink.g, ink.b, alpha});
-          p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{c * 0.12f, c * 0.06f}, c * 0.05f); }, {ink.r, ink.g, ink.b, alpha});
+          p.Fill(
+              [&](Vec2 q) {
+                return Circle(q, m + Vec2{-c * 0.12f, c * 0.06f}, c * 0.05f);
+              },
+              {ink.r, ink.g, ink.b, alpha});
+          p.Fill(
+              [&](Vec2 q) {
+                return Circle(q, m + Vec2{c * 0.12f, c * 0.06f}, c * 0.05f);
+              },
+              {ink.r, ink.g, ink.b, alpha});
           break;
         }
         case 'K':
           cube({1.0f, 0.80f, 0.16f, 1});
-          p.Fill([&](Vec2 q) { return std::abs(Circle(q, m + Vec2{-c * 0.1f, 0}, c * 0.1f)) - c * 0.04f; }, ink);
+          p.Fill(
+              [&](Vec2 q) {
+                return std::abs(Circle(q, m + Vec2{-c * 0.1f, 0}, c * 0.1f)) - c * 0.04f;
+              },
+              ink);
           p.Fill([&](Vec2 q) { return Segment(q, m, m + Vec2{c * 0.24f, 0}, c * 0.04f); }, ink);
           break;
         case 'H':
           p.Fill([&](Vec2 q) { return Circle(q, m, c * 0.3f); }, {0.55f, 0.45f, 0.30f, 1});
           p.Fill([&](Vec2 q) { return Circle(q, m + Vec2{0, c * 0.06f}, c * 0.08f); }, ink);
-          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{0, c * 0.06f}, m + Vec2{0, -c * 0.14f}, c * 0.035f); }, ink);
+          p.Fill(
+              [&](Vec2 q) {
+                return Segment(q, m + Vec2{0, c * 0.06f}, m + Vec2{0, -c * 0.14f}, c * 0.035f);
+              },
+              ink);
           break;
         case 'O': {
-          p.Fill([&](Vec2 q) { return RoundBox(q, m, half * 0.9f, c * 0.1f); }, {0.35f, 0.78f, 0.45f, 1});
+          p.Fill([&](Vec2 q) { return RoundBox(q, m, half * 0.9f, c * 0.1f); },
+                 {0.35f, 0.78f, 0.45f, 1});
           Polygon star(StarPoints(m, c * 0.3f, c * 0.13f));
           p.Fill([&](Vec2 q) { return star(q); }, {1, 1, 1, 1});
           break;
         }
         case 'X':
-          p.Fill([&](Vec2 q) { return RoundBox(q, m, half * 0.9f, c * 0.1f); }, {0.92f, 0.32f, 0.30f, 1});
-          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{-c * 0.2f, -c * 0.2f}, m + Vec2{c * 0.2f, c * 0.2f}, c * 0.06f); }, {1, 1, 1, 1});
-          p.Fill([&](Vec2 q) { return Segment(q, m + Vec2{-c * 0.2f, c * 0.2f}, m + Vec2{c * 0.2f, -c * 0.2f}, c * 0.06f); }, {1, 1, 1, 1});
+          p.Fill([&](Vec2 q) { return RoundBox(q, m, half * 0.9f, c * 0.1f); },
+                 {0.92f, 0.32f, 0.30f, 1});
+          p.Fill(
+              [&](Vec2 q) {
+                return Segment(q, m + Vec2{-c * 0.2f, -c * 0.2f}, m + Vec2{c * 0.2f, c * 0.2f},
+                               c * 0.06f);
+              },
+              {1, 1, 1, 1});
+          p.Fill(
+              [&](Vec2 q) {
+                return Segment(q, m + Vec2{-c * 0.2f, c * 0.2f}, m + Vec2{c * 0.2f, -c * 0.2f},
+                               c * 0.06f);
+              },
+              {1, 1, 1, 1});
           break;
-        default: break;
+        default:
+          break;
       }
     }
   // Swipe arrows over the board: a shaft and a head, white with a dark rim.
@@ -491,7 +570,8 @@ SpritePtr WipeFrameSprite(int frame) {
   // A warm ring round an opening that widens; from the third frame on, rays burst out.
   p.Fill([&](Vec2 q) { return Circle(q, m, open + 0.1f); }, {1, 0.85f, 0.3f, 0.9f}, 0.02f);
   if (f >= 2) {
-    Polygon star(StarPoints(m, std::min(0.49f, open + 0.1f + 0.05f * static_cast<float>(f - 1)), open));
+    Polygon star(
+        StarPoints(m, std::min(0.49f, open + 0.1f + 0.05f * static_cast<float>(f - 1)), open));
     p.Fill([&](Vec2 q) { return star(q); }, {1, 0.95f, 0.55f, 1});
   }
   p.Fill([&](Vec2 q) { return Circle(q, m, open); }, {1, 1, 1, 1});
@@ -502,9 +582,16 @@ SpritePtr WipeFrameSprite(int frame) {
 SpritePtr TreeSprite(Color leaf) {
   Painter p(64, 96, {1, 1, 1, 0});
   // Picture units span the width (64 pixels): the picture is 1 wide and 1.5 tall.
-  p.Fill([](Vec2 q) { return RoundBox(q, {0.5f, 0.3f}, {0.07f, 0.28f}, 0.03f); }, {0.50f, 0.34f, 0.22f, 1});
-  p.Fill([&](Vec2 q) { return std::min(Circle(q, {0.5f, 0.95f}, 0.36f), Circle(q, {0.32f, 0.78f}, 0.22f)); },
-         {leaf.r * 0.75f, leaf.g * 0.75f, leaf.b * 0.75f, 1});
+  p.Fill(
+      [](Vec2 q) {
+        return RoundBox(q, {0.5f, 0.3f}, {0.07f, 0.28f}, 0.03f);
+      },
+      {0.50f, 0.34f, 0.22f, 1});
+  p.Fill(
+      [&](Vec2 q) {
+        return std::min(Circle(q, {0.5f, 0.95f}, 0.36f), Circle(q, {0.32f, 0.78f}, 0.22f));
+      },
+      {leaf.r * 0.75f, leaf.g * 0.75f, leaf.b * 0.75f, 1});
   p.Fill([&](Vec2 q) { return Circle(q, {0.5f, 1.0f}, 0.32f); }, leaf);
   p.Fill([](Vec2 q) { return Circle(q, {0.4f, 1.1f}, 0.09f); }, {1, 1, 1, 0.35f}, 0.04f);
   SpritePtr sprite = WholeSprite(p.Finish("Tree"), "Tree", 64);
@@ -521,9 +608,12 @@ TexturePtr WaveTexture() {
       for (int i = -1; i <= 2; ++i) {
         float y = (static_cast<float>(row) + 0.5f) / 4;
         float x = (static_cast<float>(i) + (row % 2) * 0.5f) / 2;
-        p.Fill([=](Vec2 q) { return std::abs(Circle(q, {x + 0.25f, y - 0.1f}, 0.14f)) - 0.012f +
-                                    std::max(0.0f, (y - 0.06f) - q.y) * 4; },
-               {0.72f, 0.85f, 1, 1});
+        p.Fill(
+            [=](Vec2 q) {
+              return std::abs(Circle(q, {x + 0.25f, y - 0.1f}, 0.14f)) - 0.012f +
+                     std::max(0.0f, (y - 0.06f) - q.y) * 4;
+            },
+            {0.72f, 0.85f, 1, 1});
       }
     return p.Finish("Waves");
   }();

@@ -10,8 +10,8 @@
 #include "content/select_art.h"
 #include "content/sprite_painter.h"
 #include "content/stage_decor.h"
-#include "content/tutorial_overlay.h"
 #include "content/stage_hud_extras.h"
+#include "content/tutorial_overlay.h"
 #include "content/ui_kit.h"
 #include "engine/camera.h"
 #include "engine/camera_gradient.h"
@@ -51,13 +51,20 @@ Vec3 ToVector(puzzle::Cell c) {
 
 const char* NameOf(puzzle::BlockKind kind) {
   switch (kind) {
-    case puzzle::BlockKind::Block: return "Block";
-    case puzzle::BlockKind::Union: return "Union";
-    case puzzle::BlockKind::Goal: return "Goal";
-    case puzzle::BlockKind::Prohibition: return "Prohibition";
-    case puzzle::BlockKind::Key: return "Key";
-    case puzzle::BlockKind::keyhole: return "Keyhole";
-    case puzzle::BlockKind::Ghost: return "Ghost";
+    case puzzle::BlockKind::Block:
+      return "Block";
+    case puzzle::BlockKind::Union:
+      return "Union";
+    case puzzle::BlockKind::Goal:
+      return "Goal";
+    case puzzle::BlockKind::Prohibition:
+      return "Prohibition";
+    case puzzle::BlockKind::Key:
+      return "Key";
+    case puzzle::BlockKind::keyhole:
+      return "Keyhole";
+    case puzzle::BlockKind::Ghost:
+      return "Ghost";
   }
   return "Block";
 }
@@ -91,22 +98,28 @@ void Dress(SceneObject& o, const puzzle::StageBlock& b, const BoardMaterials& m,
                                    b.cell.y < 0 ? (odd ? m.floorAlt : m.floor) : m.wall);
       break;
     }
-    case puzzle::BlockKind::Union: o.AddComponent<MeshRenderer>(MeshKind::BevelCube, m.unionCube); break;
+    case puzzle::BlockKind::Union:
+      o.AddComponent<MeshRenderer>(MeshKind::BevelCube, m.unionCube);
+      break;
     case puzzle::BlockKind::Goal:
       AddLook(o, "GoalPad", MeshKind::BevelCube, m.goal, {0, -0.45f, 0}, {0.92f, 0.1f, 0.92f});
       break;
     case puzzle::BlockKind::Prohibition:
       AddLook(o, "NoEntry", MeshKind::BevelCube, m.prohibition, {0, -0.4f, 0}, {0.9f, 0.2f, 0.9f});
       break;
-    case puzzle::BlockKind::Key: restyle(m.key); break;
+    case puzzle::BlockKind::Key:
+      restyle(m.key);
+      break;
     case puzzle::BlockKind::keyhole:
-      AddLook(o, "KeyholePost", MeshKind::BevelCube, m.keyhole, {0, -0.12f, 0}, {0.72f, 0.76f, 0.72f});
+      AddLook(o, "KeyholePost", MeshKind::BevelCube, m.keyhole, {0, -0.12f, 0},
+              {0.72f, 0.76f, 0.72f});
       break;
     case puzzle::BlockKind::Ghost:
       // A pale shell over the carrying cube, fading with the cube's own material.
       if (carrier)
         if (auto* cube = carrier->FindOwn<MeshRenderer>()) {
-          SceneObject& shell = AddLook(o, "GhostShell", MeshKind::BevelCube, m.ghost, {}, {1.03f, 1.03f, 1.03f});
+          SceneObject& shell =
+              AddLook(o, "GhostShell", MeshKind::BevelCube, m.ghost, {}, {1.03f, 1.03f, 1.03f});
           shell.AddComponent<MatchAlpha>().source = cube;
         }
       break;
@@ -173,8 +186,8 @@ SceneObject& BuildBoard(Engine& engine, const puzzle::Stage& stage, const BoardM
   std::vector<SceneObject*> made;
   made.reserve(stage.blocks.size());
   for (const puzzle::StageBlock& b : stage.blocks) {
-    Transform& parent = b.parent >= 0 ? made[static_cast<size_t>(b.parent)]->GetTransform()
-                                      : board.GetTransform();
+    Transform& parent =
+        b.parent >= 0 ? made[static_cast<size_t>(b.parent)]->GetTransform() : board.GetTransform();
     SceneObject* carrier = b.parent >= 0 ? made[static_cast<size_t>(b.parent)] : nullptr;
     made.push_back(&AddBlock(engine, parent, b, m, carrier));
   }
@@ -314,12 +327,13 @@ void BuildStageControls(Engine& engine, Transform& hud) {
   YesNoButton& answer = dialog.AddComponent<YesNoButton>();
   SceneObject& panel = engine.CreateObject("ConfirmPanel", &dialog.GetTransform());
   MakeFill(panel);
-  panel.AddComponent<Image>().SetColor({0.05f, 0.08f, 0.2f, 0.5f});  // also keeps taps off the stage
+  panel.AddComponent<Image>().SetColor(
+      {0.05f, 0.08f, 0.2f, 0.5f});  // also keeps taps off the stage
   Image& card = MakeImage(engine, "ConfirmCard", panel.GetTransform(), {0.5f, 0.5f}, {0, 60},
                           {860, 560}, {1, 1, 1, 0.97f});
   card.sprite = RoundedSprite({860, 560}, 100);
-  Text& question = MakeLabel(engine, "Question", card.GetTransform(), "Back to the stage select?", 60,
-                             {0.18f, 0.22f, 0.34f, 1});
+  Text& question = MakeLabel(engine, "Question", card.GetTransform(), "Back to the stage select?",
+                             60, {0.18f, 0.22f, 0.34f, 1});
   question.Object().FindOwn<UiRect>()->anchoredPosition = {0, 90};
   Button& yes = MakeButton(engine, "YesButton", card.GetTransform(), {0.5f, 0}, {-190, 130},
                            {320, 150}, "Yes", {0.09f, 0.45f, 0.24f, 1});
@@ -364,14 +378,16 @@ void BuildStageWorldLabel(Engine& engine) {
   draw.SAMCM = &pill.Object().AddComponent<StageAndMissionClearManager>();
   for (int w = 0; w < kWorlds; ++w) draw.WorldNumber.push_back(NumberSprite(w + 1));
   for (int s = 0; s < kStagesPerWorld; ++s) draw.StageNumber.push_back(NumberSprite(s + 1));
-  Image& world = MakeImage(engine, "WorldNumber", p, {0.5f, 0.5f}, {-80, 0}, {56, 80}, {1, 1, 1, 1});
+  Image& world =
+      MakeImage(engine, "WorldNumber", p, {0.5f, 0.5f}, {-80, 0}, {56, 80}, {1, 1, 1, 1});
   world.keepAspect = true;
   world.pointerTarget = false;
   draw.Worldimage = &world;
   Text& dash = MakeLabel(engine, "Dash", p, "-", 84, {0.13f, 0.18f, 0.36f, 1});
   dash.Object().FindOwn<UiRect>()->anchoredPosition = {0, 4};
   // Wide enough for "10".
-  Image& stageImage = MakeImage(engine, "StageNumber", p, {0.5f, 0.5f}, {80, 0}, {100, 80}, {1, 1, 1, 1});
+  Image& stageImage =
+      MakeImage(engine, "StageNumber", p, {0.5f, 0.5f}, {80, 0}, {100, 80}, {1, 1, 1, 1});
   stageImage.keepAspect = true;
   stageImage.pointerTarget = false;
   draw.Stageimage = &stageImage;
@@ -383,9 +399,9 @@ void BuildStageScene(Engine& engine, const puzzle::Stage& stage, const GameAsset
   // First, so that the music player and the transition screen exist for every later start step.
   AddFadeAndMusicCreator(engine, assets.music, assets.transition);
   int world = WorldOfStagePath(stage.path);
-  const BoardMaterials& materials =
-      static_cast<size_t>(world) < assets.worlds.size() ? assets.worlds[static_cast<size_t>(world)]
-                                                        : assets.materials;
+  const BoardMaterials& materials = static_cast<size_t>(world) < assets.worlds.size()
+                                        ? assets.worlds[static_cast<size_t>(world)]
+                                        : assets.materials;
   BuildCamera(engine, stage, PaletteOfWorld(world));
   SceneObject& board = BuildBoard(engine, stage, materials);
   SceneObject& piece = BuildPiece(engine, stage, assets, *board.FindOwn<BlockObserver>());

@@ -13,9 +13,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/ui/shine.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/progress/stage.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
 #include "game/select/arrow.h"
@@ -56,7 +56,8 @@ struct PageParts {
 
 // The world's picture frame with an empty slot per piece, the pieces and medals tied to the
 // stages of `stages` (the page's buttons, in order), and the ribbon of a complete world.
-PageParts BuildPicture(Engine& engine, Transform& page, int world, const std::vector<Stage*>& stages) {
+PageParts BuildPicture(Engine& engine, Transform& page, int world,
+                       const std::vector<Stage*>& stages) {
   PageParts parts;
   const Color tint = WorldColor(world);
   const Vec2 pictureSize{kPiece * kPieceColumns, kPiece * kPieceRows};
@@ -105,9 +106,9 @@ PageParts BuildPicture(Engine& engine, Transform& page, int world, const std::ve
     piece.MissionClear0_or_StageClear1 = true;
     parts.pictures.push_back(&piece);
   }
-  Image& ribbon = MakeImage(engine, "CompleteRibbon", page, {0.5f, 0.5f},
-                            kPictureCentre + Vec2{0, -pictureSize.y / 2 - 6}, {520, 96},
-                            {1, 1, 1, 1});
+  Image& ribbon =
+      MakeImage(engine, "CompleteRibbon", page, {0.5f, 0.5f},
+                kPictureCentre + Vec2{0, -pictureSize.y / 2 - 6}, {520, 96}, {1, 1, 1, 1});
   ribbon.sprite = RoundedSprite({520, 96}, 48, {1.0f, 0.80f, 0.25f, 1});
   ribbon.pointerTarget = false;
   MakeLabel(engine, "RibbonText", ribbon.GetTransform(), "WORLD COMPLETE!", 50,
@@ -184,9 +185,8 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
   MakeRect(viewport, {0.5f, 0.5f}, {0, 0}, {kPageWidth, kPageHeight});
   const int pages = (stageCount + kStagesPerWorld - 1) / kStagesPerWorld;
   SceneObject& contentObject = engine.CreateObject("Pages", &stripObject.GetTransform());
-  UiRect& content =
-      MakeRect(contentObject, {0.5f, 0.5f}, {0, 0},
-               {kPageWidth * static_cast<float>(std::max(pages, 1)), kPageHeight});
+  UiRect& content = MakeRect(contentObject, {0.5f, 0.5f}, {0, 0},
+                             {kPageWidth * static_cast<float>(std::max(pages, 1)), kPageHeight});
   // The pivot at the first page's centre: anchored x 0 shows page 0 in the middle.
   content.pivot = {0.5f / static_cast<float>(std::max(pages, 1)), 0.5f};
   auto& grid = contentObject.AddComponent<GridLayout>();
@@ -203,7 +203,8 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
   Ref<DynamiteScrollRect> stripRef = &strip;
 
   for (int w = 0; w < pages; ++w) {
-    SceneObject& page = engine.CreateObject("World" + std::to_string(w + 1), &contentObject.GetTransform());
+    SceneObject& page =
+        engine.CreateObject("World" + std::to_string(w + 1), &contentObject.GetTransform());
     page.AddComponent<UiRect>();
     Transform& p = page.GetTransform();
     Text& name = MakeLabel(engine, "WorldName", p, WorldName(w), 66, Darker(WorldColor(w), 0.6f));
@@ -217,8 +218,7 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
   }
 
   // Above the strip: the heading, the page arrows and the page number.
-  UiRect& heading =
-      *MakeLabel(engine, "Heading", c, "Choose a stage", 76, kInk).GetUiRect();
+  UiRect& heading = *MakeLabel(engine, "Heading", c, "Choose a stage", 76, kInk).GetUiRect();
   heading.anchorMin = {0, 1};
   heading.anchorMax = {1, 1};
   heading.sizeOffset = {0, 120};
@@ -231,8 +231,8 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
   badge.pointerTarget = false;
   Text& world = MakeLabel(engine, "WorldWord", badge.GetTransform(), "WORLD", 54, kInk);
   world.Object().FindOwn<UiRect>()->anchoredPosition = {-45, 4};
-  Image& number = MakeImage(engine, "PageNumber", badge.GetTransform(), {0.5f, 0.5f},
-                            {110, 4}, {70, 100}, {1, 1, 1, 1});
+  Image& number = MakeImage(engine, "PageNumber", badge.GetTransform(), {0.5f, 0.5f}, {110, 4},
+                            {70, 100}, {1, 1, 1, 1});
   number.pointerTarget = false;
   auto& label = number.Object().AddComponent<StagePageImage>();
   label.DSR = stripRef;

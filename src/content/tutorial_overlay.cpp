@@ -41,7 +41,10 @@ const std::vector<Overlay>& Overlays() {
       {"basics",
        "How to play",
        {{"Swipe to roll your block\na quarter turn.",
-         {5, 5, "  .    .  ..P..  .    .  ", {{2, 2, 2, 0}, {2, 2, 4, 2}, {2, 2, 2, 4}, {2, 2, 0, 2}}},
+         {5,
+          5,
+          "  .    .  ..P..  .    .  ",
+          {{2, 2, 2, 0}, {2, 2, 4, 2}, {2, 2, 2, 4}, {2, 2, 0, 2}}},
          {0.5f, 0.5f}},
         {"MOVES counts your rolls.\nPAR is the number to beat.",
          {5, 3, "....O.###.P....", {{0, 2, 4, 2}, {4, 2, 4, 0}}},
@@ -102,13 +105,14 @@ void AddPage(Engine& engine, Transform& strip, const Page& page, int number) {
   float fit = std::min(640 / pixels.x, 420 / pixels.y);
   Vec2 size = pixels * fit;
   // The picture fades in, then its pointer shows what the sentence is about.
-  Image& diagram = MakeImage(engine, "Diagram", t, {0.5f, 1}, {0, -40 - size.y / 2}, size, {1, 1, 1, 1});
+  Image& diagram =
+      MakeImage(engine, "Diagram", t, {0.5f, 1}, {0, -40 - size.y / 2}, size, {1, 1, 1, 1});
   diagram.sprite = picture;
   auto& fade = diagram.Object().AddComponent<TutorialObject>();
   fade.Alpha = true;
   fade.image = &diagram;
-  Image& pointer = MakeImage(engine, "Pointer", diagram.GetTransform(), {page.pointAt.x, page.pointAt.y},
-                             {0, 70}, {84, 84}, {1, 1, 1, 1});
+  Image& pointer = MakeImage(engine, "Pointer", diagram.GetTransform(),
+                             {page.pointAt.x, page.pointAt.y}, {0, 70}, {84, 84}, {1, 1, 1, 1});
   pointer.sprite = ArrowSprite(3);
   pointer.pointerTarget = false;
   fade.Arrow = &pointer.Object();
@@ -132,8 +136,9 @@ Button& AddArrowButton(Engine& engine, Transform& panel, const char* name, bool 
   Button& button = image.Object().AddComponent<Button>();
   button.targetGraphic = &image;
   image.Object().AddComponent<Arrow>().TrueRight = right;
-  image.Object().AddComponent<KeyShortcut>().Bind(right ? std::initializer_list<Key>{Key::Right, Key::D}
-                                                        : std::initializer_list<Key>{Key::Left, Key::A});
+  image.Object().AddComponent<KeyShortcut>().Bind(
+      right ? std::initializer_list<Key>{Key::Right, Key::D}
+            : std::initializer_list<Key>{Key::Left, Key::A});
   return button;
 }
 
@@ -150,7 +155,8 @@ SceneObject* BuildTutorialOverlay(Engine& engine, std::string_view name) {
   SceneObject& root = MakeCanvas(engine, std::string(name), 50);
   MakeBackground(engine, root.GetTransform()).SetColor({0.05f, 0.08f, 0.2f, 0.55f});
   Transform& r = MakeSafeArea(engine, root);
-  Image& panel = MakeImage(engine, "TutorialPanel", r, {0.5f, 0.5f}, {0, -40}, kPanel, {1, 1, 1, 0.97f});
+  Image& panel =
+      MakeImage(engine, "TutorialPanel", r, {0.5f, 0.5f}, {0, -40}, kPanel, {1, 1, 1, 0.97f});
   panel.sprite = RoundedSprite(kPanel, 110);
   Transform& p = panel.GetTransform();
   Text& heading = MakeLabel(engine, "TutorialHeading", p, it->heading, 76, kInk);
@@ -170,7 +176,8 @@ SceneObject* BuildTutorialOverlay(Engine& engine, std::string_view name) {
   grid.spacing = {kPageGap, 0};
   grid.columnRule = GridLayout::ColumnRule::Fixed;
   grid.fixedColumns = pages;
-  for (int i = 0; i < pages; ++i) AddPage(engine, strip.GetTransform(), it->pages[static_cast<size_t>(i)], i + 1);
+  for (int i = 0; i < pages; ++i)
+    AddPage(engine, strip.GetTransform(), it->pages[static_cast<size_t>(i)], i + 1);
 
   // The arrows and the paging share the view's object, as the paging expects.
   auto& arrows = view.AddComponent<ArrowManager>();

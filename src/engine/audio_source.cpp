@@ -106,8 +106,8 @@ int AudioSource::VoiceCount() const {
 void AudioSource::PruneExtras() {
   AudioMixer& mixer = Mixer();
   extras_.erase(std::remove_if(extras_.begin(), extras_.end(),
-                                 [&](const ExtraSound& s) { return !mixer.Exists(s.id); }),
-                  extras_.end());
+                               [&](const ExtraSound& s) { return !mixer.Exists(s.id); }),
+                extras_.end());
 }
 
 void AudioSource::StopAll() {

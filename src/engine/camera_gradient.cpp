@@ -36,8 +36,10 @@ Color CameraGradient::Evaluate(float t) const {
 
 float CameraGradient::CoordinateAt(Vec2 p, float aspect) const {
   switch (direction) {
-    case Direction::Horizontal: return std::clamp(p.x, 0.0f, 1.0f);
-    case Direction::Vertical: return std::clamp(p.y, 0.0f, 1.0f);
+    case Direction::Horizontal:
+      return std::clamp(p.x, 0.0f, 1.0f);
+    case Direction::Vertical:
+      return std::clamp(p.y, 0.0f, 1.0f);
     case Direction::Radial: {
       // Distances are measured in screen heights, so the rings stay round on any screen.
       Vec2 d{(p.x - center.x) * aspect, p.y - center.y};

@@ -41,8 +41,8 @@ std::vector<uint32_t> InterfaceCharacters() {
   std::vector<uint32_t> out;
   for (uint32_t c = 0x20; c <= 0x7e; ++c) out.push_back(c);
   for (uint32_t c = 0xc0; c <= 0xff; ++c) out.push_back(c);
-  for (uint32_t c : {0xd7u, 0x2026u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x21bau, 0x2605u,
-                     0x2606u, 0x2713u, 0x2715u})
+  for (uint32_t c : {0xd7u, 0x2026u, 0x2190u, 0x2191u, 0x2192u, 0x2193u, 0x21bau, 0x2605u, 0x2606u,
+                     0x2713u, 0x2715u})
     out.push_back(c);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -51,7 +51,7 @@ std::vector<uint32_t> InterfaceCharacters() {
 
 struct Box {
   uint32_t codepoint = 0;
-  int index = 0;  // the glyph's index in the font
+  int index = 0;                                  // the glyph's index in the font
   int width = 0, height = 0, xoff = 0, yoff = 0;  // y down from the baseline, like stb's
   float advance = 0;
 };
@@ -59,8 +59,8 @@ struct Box {
 // The glyph's distance field over its pixel box grown by `padding`, sampled at pixel centres
 // like stb_truetype's own (and much slower) stbtt_GetGlyphSDF, with the same box and values;
 // rows top-down.
-std::vector<uint8_t> GlyphField(const stbtt_fontinfo& info, int glyph, float scale,
-                                float perPixel, int width, int height, int xoff, int yoff) {
+std::vector<uint8_t> GlyphField(const stbtt_fontinfo& info, int glyph, float scale, float perPixel,
+                                int width, int height, int xoff, int yoff) {
   stbtt_vertex* vertices = nullptr;
   int count = stbtt_GetGlyphShape(&info, glyph, &vertices);
   // Font units (y up) to the bitmap's pixels (y down from its top-left corner).
@@ -72,11 +72,20 @@ std::vector<uint8_t> GlyphField(const stbtt_fontinfo& info, int glyph, float sca
     const stbtt_vertex& v = vertices[i];
     Vec2 p = at(v.x, v.y);
     switch (v.type) {
-      case STBTT_vmove: outline.MoveTo(p); break;
-      case STBTT_vline: outline.LineTo(p); break;
-      case STBTT_vcurve: outline.QuadTo(at(v.cx, v.cy), p); break;
-      case STBTT_vcubic: outline.CubicTo(at(v.cx, v.cy), at(v.cx1, v.cy1), p); break;
-      default: break;
+      case STBTT_vmove:
+        outline.MoveTo(p);
+        break;
+      case STBTT_vline:
+        outline.LineTo(p);
+        break;
+      case STBTT_vcurve:
+        outline.QuadTo(at(v.cx, v.cy), p);
+        break;
+      case STBTT_vcubic:
+        outline.CubicTo(at(v.cx, v.cy), at(v.cx1, v.cy1), p);
+        break;
+      default:
+        break;
     }
   }
   stbtt_FreeShape(&info, vertices);
@@ -138,8 +147,8 @@ std::unique_ptr<Font> Font::Bake(std::vector<uint8_t> ttf, const std::vector<uin
     stbtt_GetCodepointHMetrics(&impl.info, static_cast<int>(cp), &advance, &lsb);
     b.advance = static_cast<float>(advance) * impl.scale;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBoxSubpixel(&impl.info, glyph, impl.scale, impl.scale, 0, 0, &x0, &y0,
-                                    &x1, &y1);
+    stbtt_GetGlyphBitmapBoxSubpixel(&impl.info, glyph, impl.scale, impl.scale, 0, 0, &x0, &y0, &x1,
+                                    &y1);
     if (x0 != x1 && y0 != y1) {
       b.xoff = x0 - padding;
       b.yoff = y0 - padding;
@@ -249,15 +258,17 @@ const Glyph* Font::Find(uint32_t codepoint) const {
 }
 
 float Font::Kerning(uint32_t left, uint32_t right) const {
-  int units = stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                            static_cast<int>(right));
+  int units =
+      stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right));
   return static_cast<float>(units) * impl_->scale;
 }
 
 uint8_t Font::FieldAt(int x, int y) const {
   if (!atlas_ || x < 0 || y < 0 || x >= atlas_->width || y >= atlas_->height) return 0;
   return atlas_->rgba[(static_cast<size_t>(y) * static_cast<size_t>(atlas_->width) +
-                       static_cast<size_t>(x)) * 4 + 3];
+                       static_cast<size_t>(x)) *
+                          4 +
+                      3];
 }
 
 float Font::MeasureLine(std::string_view utf8, float pixelSize) const {
@@ -278,8 +289,11 @@ float Font::MeasureLine(std::string_view utf8, float pixelSize) const {
 uint32_t NextCodepoint(std::string_view s, size_t& i) {
   auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
   uint8_t first = byte(i);
-  int length = first < 0x80 ? 1 : (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xe ? 3
-                                  : (first >> 3) == 0x1e ? 4 : 0;
+  int length = first < 0x80           ? 1
+               : (first >> 5) == 0x6  ? 2
+               : (first >> 4) == 0xe  ? 3
+               : (first >> 3) == 0x1e ? 4
+                                      : 0;
   if (length == 0 || i + static_cast<size_t>(length) > s.size()) {
     ++i;
     return 0xfffd;

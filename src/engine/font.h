@@ -38,7 +38,8 @@ class Font {
   static const Font& Default();
   // Null when the bytes are not a font. The glyphs' places and metrics are fixed here; a
   // glyph's distance field is drawn into its place the first time Find returns it.
-  static std::unique_ptr<Font> Bake(std::vector<uint8_t> ttf, const std::vector<uint32_t>& codepoints,
+  static std::unique_ptr<Font> Bake(std::vector<uint8_t> ttf,
+                                    const std::vector<uint32_t>& codepoints,
                                     const FontBakeDesc& desc = {});
   ~Font();
   Font(const Font&) = delete;

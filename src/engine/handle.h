@@ -32,7 +32,8 @@ SlotId IdOf(const Component* component);
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(const SceneObject* object) : id_(detail::IdOf(object)) {}  // NOLINT: implicit on purpose
+  ObjectRef(const SceneObject* object)
+      : id_(detail::IdOf(object)) {}  // NOLINT: implicit on purpose
   ObjectRef(const ObjectRef& other) : id_(Remapped(other.id_)) {}
   ObjectRef& operator=(const ObjectRef& other) {
     id_ = other.id_;

@@ -71,7 +71,7 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool startQueued_ = false;
-  bool enableSent_ = false;     // OnEnable ran and no OnDisable since
+  bool enableSent_ = false;       // OnEnable ran and no OnDisable since
   bool skipDestroyStep_ = false;  // destroyed its own object during its creation step
 };
 

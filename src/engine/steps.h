@@ -25,8 +25,8 @@ struct Time;
 struct StepWait {
   enum class Kind { Frame, Seconds, RealSeconds, While };
   Kind kind = Kind::Frame;
-  double until = 0;              // for Seconds and RealSeconds: the time to reach
-  std::function<bool()> holds;   // for While: wait as long as this returns true
+  double until = 0;             // for Seconds and RealSeconds: the time to reach
+  std::function<bool()> holds;  // for While: wait as long as this returns true
 };
 
 class Steps {

@@ -107,7 +107,7 @@ struct PassDesc {
 
 struct Bindings {
   BufferHandle vertices;
-  BufferHandle indices;  // none: Draw counts vertices
+  BufferHandle indices;     // none: Draw counts vertices
   size_t vertexOffset = 0;  // bytes into the vertex buffer
   TextureHandle textures[kMaxSamplers] = {};
 };

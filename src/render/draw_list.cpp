@@ -115,9 +115,8 @@ void CollectDrawList(const Engine& engine, const Camera& camera, DrawList& out) 
         out.sprites.push_back(item);
       } else if (auto* particles = dynamic_cast<ParticleEmitter*>(component)) {
         if (particles->Particles().empty()) continue;
-        out.seeThrough.push_back({SeeThroughKind::Particles,
-                                  static_cast<int>(out.particles.size()), 0,
-                                  depthOf(o.GetTransform().Position())});
+        out.seeThrough.push_back({SeeThroughKind::Particles, static_cast<int>(out.particles.size()),
+                                  0, depthOf(o.GetTransform().Position())});
         out.particles.push_back(particles);
       }
     }

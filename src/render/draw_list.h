@@ -32,17 +32,17 @@ enum class SeeThroughKind { Mesh, Sprite, Particles };
 
 struct SeeThroughItem {
   SeeThroughKind kind = SeeThroughKind::Mesh;
-  int index = 0;      // into meshes, sprites or particles
-  int order = 0;      // sprites' sorting order; higher draws later
-  float depth = 0;    // distance along the camera's forward axis; farther draws first
-  int sequence = 0;   // gathering (hierarchy) order, the last tie-break
+  int index = 0;     // into meshes, sprites or particles
+  int order = 0;     // sprites' sorting order; higher draws later
+  float depth = 0;   // distance along the camera's forward axis; farther draws first
+  int sequence = 0;  // gathering (hierarchy) order, the last tie-break
 };
 
 struct SpriteItem {
   Mat4 model;  // places the sprite's unit quad (-0.5..0.5 in x and y)
   Color color;
   const TexturePtr* texture = nullptr;  // points into the material or sprite; null: none
-  Rect uv;  // 0..1 within the texture
+  Rect uv;                              // 0..1 within the texture
 };
 
 struct Bounds {
@@ -58,7 +58,7 @@ struct DrawList {
   std::vector<SpriteItem> sprites;
   std::vector<const ParticleEmitter*> particles;
   std::vector<SeeThroughItem> seeThrough;  // sorted, back to front
-  Bounds casters;  // centres of the shadow-casting meshes
+  Bounds casters;                          // centres of the shadow-casting meshes
 
   // Empties the lists, keeping their storage.
   void Clear();

@@ -145,7 +145,8 @@ MeshData Lathe(const std::vector<Vec2>& profile, int slices, float capCentre = 0
       Add(m, {p.x * c, p.y, p.x * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
     }
     for (int i = 0; i < slices; ++i)
-      Triangle(m, centre, static_cast<uint16_t>(first + i), static_cast<uint16_t>(first + i + 1), n);
+      Triangle(m, centre, static_cast<uint16_t>(first + i), static_cast<uint16_t>(first + i + 1),
+               n);
   }
   return m;
 }
@@ -168,8 +169,10 @@ MeshData Capsule(int slices, int halfRings) {
 
 MeshData BuildMesh(MeshKind kind) {
   switch (kind) {
-    case MeshKind::Cube: return Box({-0.5f, 0.5f}, 0);
-    case MeshKind::BevelCube: return BevelBox();
+    case MeshKind::Cube:
+      return Box({-0.5f, 0.5f}, 0);
+    case MeshKind::BevelCube:
+      return BevelBox();
     case MeshKind::Quad: {
       MeshData m;
       Vec3 n{0, 0, -1};
@@ -190,10 +193,14 @@ MeshData BuildMesh(MeshKind kind) {
       Quad(m, a, b, c, d, n);
       return m;
     }
-    case MeshKind::Sphere: return Sphere(24, 16);
-    case MeshKind::Cylinder: return Lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, 24);
-    case MeshKind::Cone: return Lathe({{0.5f, -0.5f}, {0.0f, 0.5f}}, 24);
-    case MeshKind::Capsule: return Capsule(24, 6);
+    case MeshKind::Sphere:
+      return Sphere(24, 16);
+    case MeshKind::Cylinder:
+      return Lathe({{0.5f, -0.5f}, {0.5f, 0.5f}}, 24);
+    case MeshKind::Cone:
+      return Lathe({{0.5f, -0.5f}, {0.0f, 0.5f}}, 24);
+    case MeshKind::Capsule:
+      return Capsule(24, 6);
   }
   return {};
 }

@@ -31,8 +31,8 @@ struct FrameDesc {
 struct Lighting {
   Vec3 direction{0.35f, -1.0f, 0.55f};  // where the light travels
   Color light{0.80f, 0.77f, 0.72f, 1};
-  Color sky{0.50f, 0.54f, 0.62f, 1};      // ambient from above
-  Color ground{0.30f, 0.28f, 0.32f, 1};   // ambient from below
+  Color sky{0.50f, 0.54f, 0.62f, 1};     // ambient from above
+  Color ground{0.30f, 0.28f, 0.32f, 1};  // ambient from below
 };
 
 class Renderer {
@@ -109,7 +109,7 @@ class Renderer {
 
   DrawList drawList_;
   UiBatch ui_;
-  std::vector<float> scratch_;  // particle vertices
+  std::vector<float> scratch_;        // particle vertices
   std::vector<uint8_t> lineScratch_;  // debug line vertices
   Lighting lighting_;
   bool customLighting_ = false;

@@ -71,7 +71,7 @@ void LayoutText(const Font& font, std::string_view text, const TextLayoutDesc& d
   float blockHeight = font.Ascent() * scale - font.Descent() * scale +
                       static_cast<float>(lineCount - 1) * lineHeight;
   int column = static_cast<int>(desc.alignment) % 3;  // left, centre, right
-  int row = static_cast<int>(desc.alignment) / 3;      // upper, middle, lower
+  int row = static_cast<int>(desc.alignment) / 3;     // upper, middle, lower
   float top = desc.box.y + desc.box.height;
   if (row == 1) top = desc.box.y + (desc.box.height + blockHeight) * 0.5f;
   if (row == 2) top = desc.box.y + blockHeight;

@@ -29,12 +29,16 @@ struct Affine {
   }
   // This map followed by `outer`.
   Affine Then(const Affine& o) const {
-    return {o.a * a + o.b * c, o.a * b + o.b * d, o.c * a + o.d * c,
+    return {o.a * a + o.b * c, o.a * b + o.b * d,          o.c * a + o.d * c,
             o.c * b + o.d * d, o.a * tx + o.b * ty + o.tx, o.c * tx + o.d * ty + o.ty};
   }
   static Affine RotationAbout(Vec2 centre, float radians) {
     float cs = std::cos(radians), sn = std::sin(radians);
-    return {cs, -sn, sn, cs, centre.x - cs * centre.x + sn * centre.y,
+    return {cs,
+            -sn,
+            sn,
+            cs,
+            centre.x - cs * centre.x + sn * centre.y,
             centre.y - sn * centre.x - cs * centre.y};
   }
 };
@@ -77,9 +81,17 @@ void Push(UiBatch& out, const TexturePtr* texture, const Quad& q) {
   for (int i = 0; i < 4; ++i) {
     float x = xs[i], y = ys[i];
     if (turned) q.turn.Apply(x, y);
-    corner[i] = {x, y, us[i], vs[i],
+    corner[i] = {x,
+                 y,
+                 us[i],
+                 vs[i],
                  {Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)},
-                 static_cast<float>(q.mode), q.p0, q.p1, q.p2, ls[i], ms[i]};
+                 static_cast<float>(q.mode),
+                 q.p0,
+                 q.p1,
+                 q.p2,
+                 ls[i],
+                 ms[i]};
   }
   const int order[6] = {0, 1, 2, 0, 2, 3};
   for (int i : order) out.vertices.push_back(corner[i]);

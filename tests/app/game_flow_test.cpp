@@ -237,8 +237,8 @@ TEST_F(GameFlowTest, AClearAfterAJumpKeepsEverySavedStage) {
       run.stepper.Step();
     }
     ASSERT_TRUE(move.GoalHan);
-    ASSERT_TRUE(run.stepper.StepUntil(
-        [&] { return run.engine.FindComponent<ClearUI>() != nullptr; }, 200));
+    ASSERT_TRUE(
+        run.stepper.StepUntil([&] { return run.engine.FindComponent<ClearUI>() != nullptr; }, 200));
     run.stepper.Step(64);
   }
   GameRun after(dir);

@@ -64,15 +64,14 @@ TEST(StageGenerator, TheSameSeedMakesTheSameStagesAndEachPassesCheck) {
 }
 
 TEST(StageGenerator, TheCommandWritesStagesThatCheckPasses) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("quarterturn_generate_" +
-                               std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("quarterturn_generate_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::remove_all(dir);
   std::string out = dir.string();
-  std::vector<std::string> args{"generate", "--seed",  "3",       "--boards", "400",
-                                "--keep",   "2",       "--width", "4",        "--depth",
-                                "6",        "--floor", "14",      "--walls",  "2",
-                                "--out",    out,       "--quiet"};
+  std::vector<std::string> args{"generate", "--seed",  "3", "--boards", "400", "--keep",
+                                "2",        "--width", "4", "--depth",  "6",   "--floor",
+                                "14",       "--walls", "2", "--out",    out,   "--quiet"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   ::testing::internal::CaptureStdout();
@@ -116,11 +115,11 @@ TEST(StageGenerator, OptionsThatCannotMakeABoardAreRefused) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(GenerateCommand(2, argv.data()), 0);
   std::string text = ::testing::internal::GetCapturedStdout();
-  for (const char* option : {"--seed", "--boards", "--restart", "--keep", "--out", "--width",
-                             "--depth", "--floor", "--walls", "--high-walls", "--unions",
-                             "--ghosts", "--keys", "--prohibited", "--start-cubes",
-                             "--goal-layer", "--world", "--min-moves", "--max-moves",
-                             "--max-states", "--no-tidy", "--quiet"})
+  for (const char* option :
+       {"--seed",      "--boards",     "--restart",     "--keep",       "--out",    "--width",
+        "--depth",     "--floor",      "--walls",       "--high-walls", "--unions", "--ghosts",
+        "--keys",      "--prohibited", "--start-cubes", "--goal-layer", "--world",  "--min-moves",
+        "--max-moves", "--max-states", "--no-tidy",     "--quiet"})
     EXPECT_NE(text.find(option), std::string::npos) << option;
 }
 

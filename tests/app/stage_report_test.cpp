@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"RestOverAHoleUnmentioned", [] { return Fixture("hole.stage"); }, 5,
                  "rests over a hole unmentioned"},
         RuleCase{"AKeyholeIsNoHole",
-                 [] { return Replace(Fixture("hole.stage"), "over the gap", "by the keyhole"); },
-                 5, "rests over a hole unmentioned"},
+                 [] { return Replace(Fixture("hole.stage"), "over the gap", "by the keyhole"); }, 5,
+                 "rests over a hole unmentioned"},
         RuleCase{"TooLong", [] { return Strip(62, "par = 61"); }, 5, "more than 60 moves"},
         RuleCase{"WorldOneParTooHigh",
                  [] { return Replace(Fixture("joins.stage"), "par = 18", "par = 21"); }, 5,
@@ -171,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "par differs from the optimum"},
         RuleCase{"NoJoin", [] { return Strip(5, "par = 5\nsolution = \"FFFFF\""); }, 12,
                  "joins no union cube"},
-        RuleCase{"NoGhostJoined", [] { return Fixture("joins.stage"); }, 22,
-                 "joins no ghost cube"},
+        RuleCase{"NoGhostJoined", [] { return Fixture("joins.stage"); }, 22, "joins no ghost cube"},
         RuleCase{"NoKey", [] { return Fixture("joins.stage"); }, 32, "needs no key"},
         RuleCase{"ProhibitedCellsThatDoNotMatter", [] { return Fixture("joins.stage"); }, 42,
                  "prohibited cells do not matter"},
@@ -187,17 +186,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "no dead end"},
         RuleCase{"NoTrapBesideTheLine", [] { return Strip(5, "par = 5\nsolution = \"FFFFF\""); },
                  12, "no trap beside the line"},
-        RuleCase{"FirstStageOfAWorldWithoutItsOverlay", [] { return Fixture("joins.stage"); },
-                 11, "tutorial is not \"union\""}),
+        RuleCase{"FirstStageOfAWorldWithoutItsOverlay", [] { return Fixture("joins.stage"); }, 11,
+                 "tutorial is not \"union\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StageRules, TheFixturesKeepTheRulesTheyAreNotAbout) {
   EXPECT_EQ(Broken(Fixture("joins.stage"), 12), std::vector<std::string>{});
   EXPECT_EQ(Broken(Replace(Fixture("hole.stage"), "gap", "hole"), 5), std::vector<std::string>{})
       << "a rest over a hole that the comment owns up to is allowed";
-  EXPECT_EQ(Broken(Strip(5, "par = 6\nsolution = \"FFFFF\"", "Straight on; par allows one more."),
-                   5),
-            std::vector<std::string>{})
+  EXPECT_EQ(
+      Broken(Strip(5, "par = 6\nsolution = \"FFFFF\"", "Straight on; par allows one more."), 5),
+      std::vector<std::string>{})
       << "world one may lift par above the optimum when the comment says so";
 }
 
@@ -242,21 +241,22 @@ TEST_P(SetRules, WorldsRiseAndSomeStagesAreLong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sets, SetRules,
-    ::testing::Values(
-        SetCase{"Good", [](std::vector<StageReport>&) {}, ""},
-        SetCase{"LowMedian",
-                [](std::vector<StageReport>& s) {
-                  for (int n = 11; n <= 20; ++n) s[static_cast<size_t>(n - 1)].solved.moves = 15;
-                },
-                "world 2: median 15.0 below 16"},
-        SetCase{"NotRising",
-                [](std::vector<StageReport>& s) {
-                  for (int n = 31; n <= 40; ++n) s[static_cast<size_t>(n - 1)].solved.moves = 32;
-                },
-                "world 5: median 31.0 not above the world before"},
-        SetCase{"TooFewLongStages",
-                [](std::vector<StageReport>& s) { s[29].solved.moves = 34; },
-                "only 4 stages need 35 to 60 moves"}),
+    ::testing::Values(SetCase{"Good", [](std::vector<StageReport>&) {}, ""},
+                      SetCase{"LowMedian",
+                              [](std::vector<StageReport>& s) {
+                                for (int n = 11; n <= 20; ++n)
+                                  s[static_cast<size_t>(n - 1)].solved.moves = 15;
+                              },
+                              "world 2: median 15.0 below 16"},
+                      SetCase{"NotRising",
+                              [](std::vector<StageReport>& s) {
+                                for (int n = 31; n <= 40; ++n)
+                                  s[static_cast<size_t>(n - 1)].solved.moves = 32;
+                              },
+                              "world 5: median 31.0 not above the world before"},
+                      SetCase{"TooFewLongStages",
+                              [](std::vector<StageReport>& s) { s[29].solved.moves = 34; },
+                              "only 4 stages need 35 to 60 moves"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SetRules, AreNotJudgedOnPartOfTheSet) {

@@ -25,7 +25,8 @@ struct Look {
 };
 
 float ColorDistance(Color a, Color b) {
-  return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+  return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
+                   (a.b - b.b) * (a.b - b.b));
 }
 
 SceneObject* FindBlock(SceneObject& root, BlockType type, bool wantChildBlock, bool floor) {
@@ -34,7 +35,8 @@ SceneObject* FindBlock(SceneObject& root, BlockType type, bool wantChildBlock, b
       bool hasChildBlock = false;
       for (SceneObject* c : child->Children()) hasChildBlock |= c->FindOwn<Block>() != nullptr;
       bool isFloor = child->GetTransform().Position().y < 0;
-      if (hasChildBlock == wantChildBlock && (type != BlockType::Block || isFloor == floor)) return child;
+      if (hasChildBlock == wantChildBlock && (type != BlockType::Block || isFloor == floor))
+        return child;
     }
     if (SceneObject* found = FindBlock(*child, type, wantChildBlock, floor)) return found;
   }
@@ -104,8 +106,8 @@ TEST_F(BoardLook, EveryKindDiffersInColourAndInMarkOrShape) {
       const Material& mb = *b.renderer->CommonMaterial();
       EXPECT_GT(ColorDistance(ma.GetColor(), mb.GetColor()), 0.12f) << "colours too close";
       bool sameMark = ma.MainTexture() == mb.MainTexture();
-      bool sameShape = a.renderer->Mesh() == b.renderer->Mesh() &&
-                       Distance(a.scale, b.scale) < 0.05f;
+      bool sameShape =
+          a.renderer->Mesh() == b.renderer->Mesh() && Distance(a.scale, b.scale) < 0.05f;
       EXPECT_FALSE(sameMark && sameShape) << "told apart by colour alone";
     }
 }
@@ -133,8 +135,9 @@ TEST(Palette, StagesFallIntoWorldsOfTen) {
   const struct {
     const char* path;
     int world;
-  } cases[] = {{"stages/01.stage", 0}, {"/x/10.stage", 0}, {"11.stage", 1}, {"stages/50.stage", 4},
-               {"stages/99.stage", 4}, {"showcase.stage", 0}, {"stages/07.toml", 0}, {"", 0}};
+  } cases[] = {
+      {"stages/01.stage", 0}, {"/x/10.stage", 0},    {"11.stage", 1},       {"stages/50.stage", 4},
+      {"stages/99.stage", 4}, {"showcase.stage", 0}, {"stages/07.toml", 0}, {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(WorldOfStagePath(c.path), c.world) << c.path;
   // Each world has its own sky.
   for (int w = 1; w < kWorlds; ++w)
@@ -176,7 +179,8 @@ TEST(Sprites, DigitsAreDistinctOpaqueGlyphsOnClearGround) {
   const Texture& cross = *CrossSprite()->texture;
   EXPECT_EQ(cross.rgba[3], 0);
   size_t centre = (static_cast<size_t>(cross.height / 2) * static_cast<size_t>(cross.width) +
-                   static_cast<size_t>(cross.width / 2)) * 4;
+                   static_cast<size_t>(cross.width / 2)) *
+                  4;
   EXPECT_EQ(cross.rgba[centre + 3], 255);
 }
 

@@ -141,9 +141,9 @@ TEST(ClearScreenLayout, NothingOverlapsAndEverythingIsInsideThePanelOnPhones) {
     EXPECT_GE(panel->y, 0);
     EXPECT_LE(panel->y + panel->height, c.screen.y);
     std::vector<std::pair<const char*, Rect>> parts;
-    for (const char* name : {"ClearYourMove", "ClearDesignMove", "Star", "PuzzleFrame",
-                             "RetryButton", "GoHomeButton", "NextButton", "NewRetryButton",
-                             "NewGoHomeButton", "NewWorldText"})
+    for (const char* name :
+         {"ClearYourMove", "ClearDesignMove", "Star", "PuzzleFrame", "RetryButton", "GoHomeButton",
+          "NextButton", "NewRetryButton", "NewGoHomeButton", "NewWorldText"})
       if (std::optional<Rect> r = rect(name)) parts.push_back({name, *r});
     // Counters, star, frame and three buttons; or two buttons and the line above them.
     EXPECT_EQ(parts.size(), 7u);

@@ -23,8 +23,13 @@ TEST(CameraGradient, EvenlySpreadColoursBlendBetweenNeighbours) {
   CameraGradient g;
   g.SetColors({kRed, kGreen, kBlue});
   const EvalCase cases[] = {
-      {-1, kRed}, {0, kRed}, {0.25f, {0.5f, 0.5f, 0, 1}}, {0.5f, kGreen},
-      {0.75f, {0, 0.5f, 0.5f, 1}}, {1, kBlue}, {2, kBlue},
+      {-1, kRed},
+      {0, kRed},
+      {0.25f, {0.5f, 0.5f, 0, 1}},
+      {0.5f, kGreen},
+      {0.75f, {0, 0.5f, 0.5f, 1}},
+      {1, kBlue},
+      {2, kBlue},
   };
   for (const EvalCase& c : cases) {
     SCOPED_TRACE(c.t);

@@ -88,9 +88,9 @@ TEST(Font, DecodesUtf8AndReplacesMalformedBytes) {
       {"\xc3\xa9", {0xe9}},
       {"\xe2\x98\x85!", {0x2605, '!'}},
       {"\xf0\x9f\x99\x82", {0x1f642}},
-      {"\xe2\x98", {0xfffd, 0xfffd}},        // cut short
-      {"\xc3(", {0xfffd, '('}},              // a bad continuation byte
-      {"\x80x", {0xfffd, 'x'}},              // a stray continuation byte
+      {"\xe2\x98", {0xfffd, 0xfffd}},  // cut short
+      {"\xc3(", {0xfffd, '('}},        // a bad continuation byte
+      {"\x80x", {0xfffd, 'x'}},        // a stray continuation byte
   };
   for (const Utf8Case& c : cases) {
     std::vector<uint32_t> got;

@@ -68,10 +68,14 @@ TEST(TweenEase, EasesMatchTheirFormulas) {
     float t, expected;
   };
   const Case cases[] = {
-      {Ease::OutQuadratic, 0.25f, 0.4375f},  {Ease::OutQuadratic, 0.5f, 0.75f},
-      {Ease::Linear, 0.3f, 0.3f},            {Ease::InQuadratic, 0.5f, 0.25f},
-      {Ease::InOutQuadratic, 0.25f, 0.125f}, {Ease::InOutQuadratic, 0.75f, 0.875f},
-      {Ease::OutCubic, 0.5f, 0.875f},        {Ease::OutOvershoot, 0.0f, 0.0f},
+      {Ease::OutQuadratic, 0.25f, 0.4375f},
+      {Ease::OutQuadratic, 0.5f, 0.75f},
+      {Ease::Linear, 0.3f, 0.3f},
+      {Ease::InQuadratic, 0.5f, 0.25f},
+      {Ease::InOutQuadratic, 0.25f, 0.125f},
+      {Ease::InOutQuadratic, 0.75f, 0.875f},
+      {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::OutOvershoot, 0.0f, 0.0f},
       {Ease::OutOvershoot, 1.0f, 1.0f},
   };
   for (const Case& c : cases) {

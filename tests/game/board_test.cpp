@@ -65,9 +65,8 @@ class BoardTest : public ::testing::Test {
 };
 
 TEST_F(BoardTest, LookupsTakeTheFirstBlockInRegistryOrder) {
-  BlockObserver& board = Build({{{1, 0, 0}, BlockType::Block},
-                                {{1, 0, 0}, BlockType::Union},
-                                {{2, 0, 0}, BlockType::Key}});
+  BlockObserver& board = Build(
+      {{{1, 0, 0}, BlockType::Block}, {{1, 0, 0}, BlockType::Union}, {{2, 0, 0}, BlockType::Key}});
   ASSERT_EQ(board.blocks.size(), 3u);
   EXPECT_TRUE(board.BlockCheck({1, 0, 0}));
   EXPECT_FALSE(board.BlockCheck({0, 0, 0}));
@@ -96,7 +95,8 @@ TEST_F(BoardTest, StoredCellsLagTheTransformByOneFrame) {
 }
 
 TEST_F(BoardTest, InactiveBlocksAreNeverRegistered) {
-  BlockObserver& board = Build({{{0, 0, 0}, BlockType::Block}, {{1, 0, 0}, BlockType::Goal, false}});
+  BlockObserver& board =
+      Build({{{0, 0, 0}, BlockType::Block}, {{1, 0, 0}, BlockType::Goal, false}});
   ASSERT_EQ(board.blocks.size(), 1u);
   engine.Find("boxObsever")->Children()[1]->SetActive(true);
   stepper.Step(2);
@@ -138,22 +138,76 @@ struct ShapeCase {
 
 TEST_F(PieceTest, OutermostCellsLayersFootingAndOverhangs) {
   const ShapeCase cases[] = {
-      {"single", {2, 0, 5}, {},
-       {2, 0, 5}, {2, 0, 5}, {2, 0, 5}, {2, 0, 5}, {2, 0, 5}, {2, 0, 5},
-       {2, 0, 5}, {2, 0, 5}, 0, 0, {0, 0, 0, 0}},
-      {"lying pair", {0, 0, 0}, {{0, 0, 1}},
-       {0, 0, 1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
-       {0, 0, 1}, {0, 0, 0}, 1, 0, {0, 0, 0, 0}},
-      {"side pair: root wins outermost ties, the footing member wins footing ties", {0, 0, 0},
+      {"single",
+       {2, 0, 5},
+       {},
+       {2, 0, 5},
+       {2, 0, 5},
+       {2, 0, 5},
+       {2, 0, 5},
+       {2, 0, 5},
+       {2, 0, 5},
+       {2, 0, 5},
+       {2, 0, 5},
+       0,
+       0,
+       {0, 0, 0, 0}},
+      {"lying pair",
+       {0, 0, 0},
+       {{0, 0, 1}},
+       {0, 0, 1},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 1},
+       {0, 0, 0},
+       1,
+       0,
+       {0, 0, 0, 0}},
+      {"side pair: root wins outermost ties, the footing member wins footing ties",
+       {0, 0, 0},
        {{1, 0, 0}},
-       {0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0},
-       {1, 0, 0}, {1, 0, 0}, 1, 1, {0, 0, 0, 0}},
-      {"overhang of two", {0, 0, 0}, {{0, 1, 0}, {0, 1, 1}, {0, 1, 2}},
-       {0, 1, 2}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 0},
-       {0, 0, 0}, {0, 0, 0}, 1, 1, {2, 0, 0, 0}},
-      {"raised root over a member", {0, 1, 3}, {{0, 0, 3}},
-       {0, 1, 3}, {0, 1, 3}, {0, 1, 3}, {0, 1, 3}, {0, 1, 3}, {0, 0, 3},
-       {0, 0, 3}, {0, 0, 3}, 1, 1, {0, 0, 0, 0}},
+       {0, 0, 0},
+       {0, 0, 0},
+       {1, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {1, 0, 0},
+       {1, 0, 0},
+       1,
+       1,
+       {0, 0, 0, 0}},
+      {"overhang of two",
+       {0, 0, 0},
+       {{0, 1, 0}, {0, 1, 1}, {0, 1, 2}},
+       {0, 1, 2},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 1, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       {0, 0, 0},
+       1,
+       1,
+       {2, 0, 0, 0}},
+      {"raised root over a member",
+       {0, 1, 3},
+       {{0, 0, 3}},
+       {0, 1, 3},
+       {0, 1, 3},
+       {0, 1, 3},
+       {0, 1, 3},
+       {0, 1, 3},
+       {0, 0, 3},
+       {0, 0, 3},
+       {0, 0, 3},
+       1,
+       1,
+       {0, 0, 0, 0}},
   };
   for (const ShapeCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -169,7 +169,7 @@ TEST_F(TutorialTest, DragEndsSnapToAPageWithTheFlickRule) {
     float lastMove;  // the pointer's last movement
     int page;
     int sounds;
-  } cases[] = {{-400, -4, 0, 0}, {-400, -5, -1, 1}, {-600, 0, -1, 1}, {-600, -30, -1, 1},
+  } cases[] = {{-400, -4, 0, 0}, {-400, -5, -1, 1},   {-600, 0, -1, 1}, {-600, -30, -1, 1},
                {-500, 0, 0, 0},  {-2000, -30, -2, 1}, {300, 40, 0, 0}};
   for (const auto& c : cases) {
     Load([](Engine& e) { BuildTutorial(e, 3); });

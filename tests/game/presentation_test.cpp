@@ -138,7 +138,10 @@ TEST_F(PresentationTest, ScalerFollowsTheWidthOnlyOnScreensTwiceAsTallAsWide) {
   const struct {
     Vec2 screen;
     float match;
-  } cases[] = {{{1080, 1920}, 0.5f}, {{1080, 2160}, 0}, {{1125, 2436}, 0}, {{1080, 2000}, 0.5f},
+  } cases[] = {{{1080, 1920}, 0.5f},
+               {{1080, 2160}, 0},
+               {{1125, 2436}, 0},
+               {{1080, 2000}, 0.5f},
                {{1920, 1080}, 0.5f}};
   for (const auto& c : cases) {
     Load(
@@ -279,8 +282,8 @@ TEST_F(PresentationTest, WipeGrowsPlaysItsFramesAndCreatesItsFollowUpOnceAt2Poin
     float seconds;
     const char* frame;
     int followUps;
-  } timeline[] = {{0.5f, "0", 0}, {1.5625f, "0", 0}, {2.0625f, "5", 0}, {2.0625f, "5", 0},
-                  {2.125f, "5", 1}, {3.0f, "5", 1}};
+  } timeline[] = {{0.5f, "0", 0},    {1.5625f, "0", 0}, {2.0625f, "5", 0},
+                  {2.0625f, "5", 0}, {2.125f, "5", 1},  {3.0f, "5", 1}};
   int frames = 0;
   for (const auto& t : timeline) {
     int until = static_cast<int>(t.seconds * 16 + 0.5f);

@@ -76,19 +76,20 @@ class SelectTest : public ::testing::Test {
     Music::ResetForTests();
     for (const char* scene : {"StageSelect", "Stage1"})
       engine.RegisterScene(scene, [this](Engine& e) {
-      if (build) build(e);
-      // Last: the player moves itself to the survivors when it is created.
-      SceneObject& player = e.CreateObject("MusicManager");
-      auto& bgm = e.CreateObject("BGM", &player.GetTransform()).AddComponent<AudioSource>();
-      auto& se = e.CreateObject("SE", &player.GetTransform()).AddComponent<AudioSource>();
-      bgm.SetPlayOnCreate(false);
-      se.SetPlayOnCreate(false);
-      Music& music = player.AddComponent<Music>();
-      for (int i = 0; i < 2; ++i) music.bgmLoopAudioClip.push_back(Clip("bgm" + std::to_string(i)));
-      for (int i = 0; i < 12; ++i) music.audioClip.push_back(Clip("se" + std::to_string(i)));
-      music.BGM_AudioSource = &bgm;
-      music.SE_AudioSource = &se;
-    });
+        if (build) build(e);
+        // Last: the player moves itself to the survivors when it is created.
+        SceneObject& player = e.CreateObject("MusicManager");
+        auto& bgm = e.CreateObject("BGM", &player.GetTransform()).AddComponent<AudioSource>();
+        auto& se = e.CreateObject("SE", &player.GetTransform()).AddComponent<AudioSource>();
+        bgm.SetPlayOnCreate(false);
+        se.SetPlayOnCreate(false);
+        Music& music = player.AddComponent<Music>();
+        for (int i = 0; i < 2; ++i)
+          music.bgmLoopAudioClip.push_back(Clip("bgm" + std::to_string(i)));
+        for (int i = 0; i < 12; ++i) music.audioClip.push_back(Clip("se" + std::to_string(i)));
+        music.BGM_AudioSource = &bgm;
+        music.SE_AudioSource = &se;
+      });
   }
   void TearDown() override {
     StageAndMissionClearManager::ResetClassData();
@@ -127,16 +128,15 @@ class StripTest : public SelectTest {
       UiRect& stripRect = Rect(e, "Strip", c, {0, 0}, {1080, 1920});
       stripRect.Object().AddComponent<Image>().SetColor({1, 1, 1, 0});
       UiRect& view = Rect(e, "Viewport", stripRect.GetTransform(), {0, 0}, {kPage, kPage});
-      UiRect& content =
-          Rect(e, "Pages", stripRect.GetTransform(), {0, 0}, {kPage * pages, kPage});
+      UiRect& content = Rect(e, "Pages", stripRect.GetTransform(), {0, 0}, {kPage * pages, kPage});
       content.pivot = {0.5f / static_cast<float>(pages), 0.5f};
       auto& grid = content.Object().AddComponent<GridLayout>();
       grid.cellSize = {kPage, kPage};
       grid.columnRule = GridLayout::ColumnRule::Fixed;
       grid.fixedColumns = pages;
       for (int i = 0; i < pages; ++i) Rect(e, "Page", content.GetTransform(), {}, {});
-      UiRect& b = Rect(e, "Stage01", content.Object().Children()[0]->GetTransform(), {},
-                       {200, 200});
+      UiRect& b =
+          Rect(e, "Stage01", content.Object().Children()[0]->GetTransform(), {}, {200, 200});
       b.Object().AddComponent<Image>();
       b.Object().AddComponent<Button>().onClick.Add([this] { ++clicks; });
 
@@ -147,8 +147,8 @@ class StripTest : public SelectTest {
       s.vertical = false;
       strip = &s;
       for (bool r : {true, false}) {
-        UiRect& a = Rect(e, r ? "RightArrow" : "LeftArrow", c, {r ? 400.0f : -400.0f, 800},
-                         {100, 100});
+        UiRect& a =
+            Rect(e, r ? "RightArrow" : "LeftArrow", c, {r ? 400.0f : -400.0f, 800}, {100, 100});
         a.Object().AddComponent<Image>().SetColor({1, 1, 1, 0});
         a.Object().AddComponent<Arrow>().TrueRight = r;
         (r ? arrows.Right : arrows.Left) = &a.Object();
@@ -225,8 +225,9 @@ TEST_F(StripTest, AScrollCompletesOnTimeAndLogsItsPage) {
   EXPECT_EQ(strip->CurPage(), 1);
   EXPECT_EQ(Arrows(), "RL");
   const std::vector<std::string> lines = log.Debug();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "<DynamiteScrollRect>:「スクロール終了ですわ!」:-1"),
-            lines.end());
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(), "<DynamiteScrollRect>:「スクロール終了ですわ!」:-1"),
+      lines.end());
 }
 
 TEST_F(StripTest, ADragEndDuringAScrollOrWhileLockedDoesNothing) {

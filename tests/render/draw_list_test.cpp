@@ -75,12 +75,11 @@ TEST(DrawList, SeeThroughThingsDrawFromBackToFrontWithSortingOrderFirst) {
   ASSERT_EQ(list.seeThrough.size(), 5u);
   std::vector<std::pair<SeeThroughKind, float>> order;
   for (const SeeThroughItem& i : list.seeThrough) order.push_back({i.kind, i.depth});
-  EXPECT_EQ(order, (std::vector<std::pair<SeeThroughKind, float>>{
-                       {SeeThroughKind::Mesh, 9},
-                       {SeeThroughKind::Sprite, 5},
-                       {SeeThroughKind::Particles, 3},
-                       {SeeThroughKind::Mesh, 2},
-                       {SeeThroughKind::Sprite, 20}}));
+  EXPECT_EQ(order, (std::vector<std::pair<SeeThroughKind, float>>{{SeeThroughKind::Mesh, 9},
+                                                                  {SeeThroughKind::Sprite, 5},
+                                                                  {SeeThroughKind::Particles, 3},
+                                                                  {SeeThroughKind::Mesh, 2},
+                                                                  {SeeThroughKind::Sprite, 20}}));
 }
 
 TEST(DrawList, EqualDepthsKeepHierarchyOrder) {
@@ -89,8 +88,10 @@ TEST(DrawList, EqualDepthsKeepHierarchyOrder) {
     items.push_back({SeeThroughKind::Mesh, i, 0, static_cast<float>(i % 2), i});
   SortSeeThrough(items);
   for (size_t i = 1; i < items.size(); ++i) {
-    if (items[i - 1].depth == items[i].depth) EXPECT_LT(items[i - 1].sequence, items[i].sequence);
-    else EXPECT_GT(items[i - 1].depth, items[i].depth);
+    if (items[i - 1].depth == items[i].depth)
+      EXPECT_LT(items[i - 1].sequence, items[i].sequence);
+    else
+      EXPECT_GT(items[i - 1].depth, items[i].depth);
   }
 }
 

@@ -57,7 +57,8 @@ TEST(RendererFrame, ASteadySceneDrawsWithoutAllocating) {
     auto glass = std::make_shared<Material>("Glass", Color{1, 1, 1, 0.5f});
     for (int i = 0; i < 20; ++i) {
       SceneObject& cube = e.CreateObject("Cube");
-      cube.GetTransform().SetPosition({static_cast<float>(i % 5), 0, static_cast<float>(5 + i / 5)});
+      cube.GetTransform().SetPosition(
+          {static_cast<float>(i % 5), 0, static_cast<float>(5 + i / 5)});
       cube.AddComponent<MeshRenderer>(MeshKind::BevelCube, i % 4 == 0 ? glass : solid);
     }
     e.CreateObject("Mark").AddComponent<SpriteRenderer>(std::make_shared<Sprite>());

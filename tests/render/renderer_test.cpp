@@ -9,8 +9,8 @@
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/ui_rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "render/null_device.h"
 
 namespace qt::render {

@@ -92,7 +92,7 @@ TEST_P(TextAlign, PlacesTheBlockInTheBox) {
   }
   if (c.row == 0) {
     EXPECT_LT(top, pad + 14);
-  }     // the ascent sits a little above capitals
+  }  // the ascent sits a little above capitals
   if (c.row == 1) {
     EXPECT_NEAR(top, bottom, 24);
   }  // descent space below, ascent above

@@ -16,8 +16,8 @@ namespace qt {
 class InputField : public ComponentOf<InputField>, public PointerHandler {
  public:
   std::string text;
-  Ref<Text> label;          // shows `text`
-  Ref<Text> placeholder;    // shown while `text` is empty
+  Ref<Text> label;        // shows `text`
+  Ref<Text> placeholder;  // shown while `text` is empty
   bool interactable = true;
   int maxCharacters = 0;  // characters (not bytes); 0 for no limit
   UiEvent<const std::string&> onTextChanged;

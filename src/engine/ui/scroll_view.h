@@ -24,8 +24,8 @@ class ScrollView : public ComponentOf<ScrollView>, public DragHandler {
   enum class EdgeRule { Free, Spring, Stop };
 
   Ref<UiRect> content;
-  Ref<UiRect> viewport;         // empty: this object's own rectangle
-  bool horizontal = true;       // off: drags and motion leave the content's x alone
+  Ref<UiRect> viewport;    // empty: this object's own rectangle
+  bool horizontal = true;  // off: drags and motion leave the content's x alone
   bool vertical = true;
   EdgeRule edgeRule = EdgeRule::Spring;
   float elasticity = 0.1f;  // seconds the spring back takes, roughly

@@ -20,12 +20,18 @@ struct SideRule {
 
 SideRule RuleOf(Side side) {
   switch (side) {
-    case Side::Forward: return {&GridPosition::z, true};
-    case Side::Back: return {&GridPosition::z, false};
-    case Side::Right: return {&GridPosition::x, true};
-    case Side::Left: return {&GridPosition::x, false};
-    case Side::Top: return {&GridPosition::y, true};
-    case Side::Bottom: break;
+    case Side::Forward:
+      return {&GridPosition::z, true};
+    case Side::Back:
+      return {&GridPosition::z, false};
+    case Side::Right:
+      return {&GridPosition::x, true};
+    case Side::Left:
+      return {&GridPosition::x, false};
+    case Side::Top:
+      return {&GridPosition::y, true};
+    case Side::Bottom:
+      break;
   }
   return {&GridPosition::y, false};
 }

@@ -26,10 +26,14 @@ struct SideRule {
 
 SideRule RuleOf(Side side) {
   switch (side) {
-    case Side::Forward: return {false, 1, false};
-    case Side::Back: return {false, -1, false};
-    case Side::Right: return {true, 1, true};
-    default: return {true, -1, false};
+    case Side::Forward:
+      return {false, 1, false};
+    case Side::Back:
+      return {false, -1, false};
+    case Side::Right:
+      return {true, 1, true};
+    default:
+      return {true, -1, false};
   }
 }
 
@@ -56,8 +60,9 @@ void PlayerMove4::MarkUnsupported(GridPosition cell) {
   SceneObject* prefab = errorBlockPrefab.Get();
   if (!prefab) return;
   SceneObject& marker = Object().GetEngine().CreateCopy(*prefab);
-  marker.GetTransform().SetPosition(
-      {static_cast<float>(cell.x), static_cast<float>(cell.y) + 0.5001f, static_cast<float>(cell.z)});
+  marker.GetTransform().SetPosition({static_cast<float>(cell.x),
+                                     static_cast<float>(cell.y) + 0.5001f,
+                                     static_cast<float>(cell.z)});
 }
 
 bool PlayerMove4::SideMoveCheck(Side side) {

@@ -8,7 +8,7 @@ namespace qt {
 
 class CanvasScalerController : public ComponentOf<CanvasScalerController> {
  public:
-  float width = 1080;   // the reference layout
+  float width = 1080;  // the reference layout
   float height = 1920;
 
  protected:

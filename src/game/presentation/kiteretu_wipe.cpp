@@ -54,7 +54,8 @@ void KiteretuWipe::PlaceAt(Vec2 screen) {
   // how many pixels that is.
   UiFrame parent = rect->ParentFrame();
   Vec2 now = rect->Frame().origin;
-  rect->anchoredPosition += Vec2{(screen.x - now.x) / parent.scale.x, (screen.y - now.y) / parent.scale.y};
+  rect->anchoredPosition +=
+      Vec2{(screen.x - now.x) / parent.scale.x, (screen.y - now.y) / parent.scale.y};
 }
 
 }  // namespace qt

@@ -15,7 +15,7 @@ class UiRect;
 
 class KiteretuWipe : public ComponentOf<KiteretuWipe> {
  public:
-  ObjectRef CompleteObject;                // created 2.1 s after the start; optional
+  ObjectRef CompleteObject;               // created 2.1 s after the start; optional
   std::vector<SpritePtr> AnapokoSprites;  // the frames, at least 6
   Ref<Image> AnapokoImage;
   Ref<UiRect> myRectTfm;

@@ -12,7 +12,8 @@ void main_C::Start() {
 
 void main_C::AfterFrame() {
   // Without a tagged object there is nothing to follow: the camera stays where it is.
-  if (SceneObject* p = player.Get()) GetTransform().SetPosition(p->GetTransform().Position() + offset);
+  if (SceneObject* p = player.Get())
+    GetTransform().SetPosition(p->GetTransform().Position() + offset);
 }
 
 }  // namespace qt

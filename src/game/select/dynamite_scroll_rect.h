@@ -17,10 +17,10 @@ class ArrowManager;
 
 class DynamiteScrollRect : public ComponentOf<DynamiteScrollRect, ScrollView> {
  public:
-  float pageWidth = 0;     // grid cell width plus horizontal spacing, taken at creation
-  int prevPageIndex = 0;   // where the last drag ended
-  int pageIndex = 0;       // the page shown, or being scrolled to
-  int curpage = 0;         // -pageIndex, as of the last load or completed scroll
+  float pageWidth = 0;       // grid cell width plus horizontal spacing, taken at creation
+  int prevPageIndex = 0;     // where the last drag ended
+  int pageIndex = 0;         // the page shown, or being scrolled to
+  int curpage = 0;           // -pageIndex, as of the last load or completed scroll
   float ScrollSpeed = 0.5f;  // seconds per page scroll
   Ref<ArrowManager> arrowmanger;
 

@@ -35,9 +35,10 @@ void StageButtonImage::ImageChange() {
   } else if (record->Get_StageClear()) {
     Transform& t = Object().GetTransform();
     // A punch of zero strength holds the button still.
-    wobble.AppendTween(tween::LocalRotationPunch(t, {0, 0, 0}, kHoldSeconds, kVibrato, kElasticity));
     wobble.AppendTween(
-        tween::LocalRotationPunch(t, {0, 0, kWobbleDegrees}, kWobbleSeconds, kVibrato, kElasticity));
+        tween::LocalRotationPunch(t, {0, 0, 0}, kHoldSeconds, kVibrato, kElasticity));
+    wobble.AppendTween(tween::LocalRotationPunch(t, {0, 0, kWobbleDegrees}, kWobbleSeconds,
+                                                 kVibrato, kElasticity));
     wobble.WithLoopCount(-1);
     index = 1;
   }

@@ -13,8 +13,8 @@ class Image;
 
 class Title : public ComponentOf<Title> {
  public:
-  Ref<Image> BlackTaku;      // full-screen cover
-  Ref<Image> button;         // the prompt that blinks
+  Ref<Image> BlackTaku;  // full-screen cover
+  Ref<Image> button;     // the prompt that blinks
   Ref<Button> StartButton;
 
   static constexpr int kFrameRate = 60;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/ui_system.h"
 #include "engine/log.h"
 #include "engine/ui_system.h"
 #include "platform/web/frame_pacer.h"

@@ -122,8 +122,7 @@ class GlDevice final : public Device {
     if (!t || t->format != PixelFormat::Rgba8) return;
     glBindTexture(GL_TEXTURE_2D, t->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     ++stats_.textureUploads;
   }
@@ -252,8 +251,10 @@ class GlDevice final : public Device {
     } else {
       glDisable(GL_CULL_FACE);
     }
-    if (d.depthTest) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
+    if (d.depthTest)
+      glEnable(GL_DEPTH_TEST);
+    else
+      glDisable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
     GLboolean color = d.colorWrite ? GL_TRUE : GL_FALSE;
@@ -275,7 +276,8 @@ class GlDevice final : public Device {
         const VertexAttribute& a = d.attributes[i];
         if (a.location < 0 || a.components == 0) continue;
         glEnableVertexAttribArray(static_cast<GLuint>(a.location));
-        const void* offset = reinterpret_cast<const void*>(b.vertexOffset + static_cast<size_t>(a.offset));
+        const void* offset =
+            reinterpret_cast<const void*>(b.vertexOffset + static_cast<size_t>(a.offset));
         if (a.type == AttributeType::UByteNorm)
           glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, GL_UNSIGNED_BYTE,
                                 GL_TRUE, d.stride, offset);
@@ -311,13 +313,27 @@ class GlDevice final : public Device {
     GLint loc = current_->uniforms[uniform];
     if (loc < 0) return;
     switch (type) {
-      case UniformType::Float: glUniform1fv(loc, count, v); break;
-      case UniformType::Vec2: glUniform2fv(loc, count, v); break;
-      case UniformType::Vec3: glUniform3fv(loc, count, v); break;
-      case UniformType::Vec4: glUniform4fv(loc, count, v); break;
-      case UniformType::Mat3: glUniformMatrix3fv(loc, count, GL_FALSE, v); break;
-      case UniformType::Mat4: glUniformMatrix4fv(loc, count, GL_FALSE, v); break;
-      case UniformType::Int: glUniform1i(loc, static_cast<GLint>(v[0])); break;
+      case UniformType::Float:
+        glUniform1fv(loc, count, v);
+        break;
+      case UniformType::Vec2:
+        glUniform2fv(loc, count, v);
+        break;
+      case UniformType::Vec3:
+        glUniform3fv(loc, count, v);
+        break;
+      case UniformType::Vec4:
+        glUniform4fv(loc, count, v);
+        break;
+      case UniformType::Mat3:
+        glUniformMatrix3fv(loc, count, GL_FALSE, v);
+        break;
+      case UniformType::Mat4:
+        glUniformMatrix4fv(loc, count, GL_FALSE, v);
+        break;
+      case UniformType::Int:
+        glUniform1i(loc, static_cast<GLint>(v[0]));
+        break;
     }
   }
 
@@ -364,8 +380,9 @@ class GlDevice final : public Device {
 
   GLuint Compile(GLenum kind, const char* body) {
     // GLSL 3.30 accepts the ES precision statements and otherwise reads the same language.
-    const char* header = es_ ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
-                             : "#version 330 core\n";
+    const char* header =
+        es_ ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+            : "#version 330 core\n";
     const char* sources[2] = {header, body};
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 2, sources, nullptr);
