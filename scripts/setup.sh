@@ -15,6 +15,8 @@ packages=(
   chromium
   # the fuzz targets (libFuzzer comes with clang's runtime libraries)
   clang-14 libclang-rt-14-dev
+  # the format check: the style is pinned to this version
+  clang-format-14
 )
 # The machine image may bring its own Node.js with npm; Debian's would conflict with it.
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)

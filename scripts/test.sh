@@ -8,6 +8,10 @@ bash scripts/setup.sh
 jobs=${QT_JOBS:-$(nproc)}
 export NODE_PATH=/usr/share/nodejs
 
+# The sources as .clang-format lays them out, before anything is built.
+echo "== format"
+bash scripts/check_format.sh
+
 # GoogleTest's own summary of each test program, from the log of the last ctest run; a program
 # that crashed or hung never printed one, which is worth saying.
 summary() {

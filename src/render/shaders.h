@@ -11,11 +11,12 @@ namespace qt::render::shaders {
 
 // Each shader's uniforms, listed once. X(Name) makes the enum value Name, whose number is the
 // index SetUniform takes, and the GLSL name "uName" at that index of the pipeline's list.
-#define QT_LIT_UNIFORMS(X)                                                               \
-  X(Model)                                                                               \
-  X(NormalMatrix)                                                                        \
-  X(ViewProj) X(LightViewProj) X(Color) X(TextureOffset) X(UseTexture) X(ReceiveShadows) \
-      X(LightDirection) X(LightColor) X(SkyColor) X(GroundColor) X(Eye) X(ShadowTexel)
+// clang-format off
+#define QT_LIT_UNIFORMS(X)                                                        \
+  X(Model) X(NormalMatrix) X(ViewProj) X(LightViewProj) X(Color) X(TextureOffset) \
+  X(UseTexture) X(ReceiveShadows) X(LightDirection) X(LightColor) X(SkyColor)     \
+  X(GroundColor) X(Eye) X(ShadowTexel)
+// clang-format on
 #define QT_SHADOW_UNIFORMS(X) X(Model) X(LightViewProj)
 #define QT_UNLIT_UNIFORMS(X) X(Model) X(ViewProj) X(Color) X(UvRect) X(Shape)
 #define QT_SKY_UNIFORMS(X) \
