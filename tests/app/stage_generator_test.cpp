@@ -44,7 +44,7 @@ TEST(StageGenerator, TheSameSeedMakesTheSameStagesAndEachPassesCheck) {
   ASSERT_FALSE(first.best.empty());
   EXPECT_EQ(first.boardsSolved, 600);
   EXPECT_EQ(Texts(Generate(Small(7))), Texts(first));
-  EXPECT_NE(Texts(Generate(Small(8))), Texts(first)) << "the seed makes a difference";
+  EXPECT_NE(Texts(Generate(Small(8))), Texts(first)) << "another seed gives other stages";
   for (size_t i = 1; i < first.best.size(); ++i)
     EXPECT_GE(first.best[i - 1].score, first.best[i].score) << "best first";
   for (const GeneratedStage& g : first.best) {
