@@ -89,7 +89,8 @@ void AddStageAssists(Engine& engine, const puzzle::Stage& stage, const GameAsset
 void AddHintNote(Engine& engine, Transform& panel) {
   Text& note = MakeLabel(engine, "WithHints", panel, "with hints", 48, {0.55f, 0.45f, 0.20f, 1});
   note.alignment = TextAlignment::TopCenter;
-  note.Object().FindOwn<UiRect>()->anchoredPosition = {0, -130};
+  // Between the picture frame and the buttons, clear of the title and the star.
+  note.Object().FindOwn<UiRect>()->anchoredPosition = {0, -992};
   note.Object().AddComponent<HintNote>();
 }
 
