@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,7 +35,14 @@ struct GlPipeline {
   GLuint program = 0;
   PipelineDesc desc;
   GLint uniforms[kMaxUniforms];
+  int layout = 0;        // index in GlDevice::layouts_
   bool pending = false;  // linked, its status not read yet
+};
+
+// The value a program's uniform holds, as last set through this device.
+struct GlUniformValue {
+  GLint location = -1;
+  std::vector<float> value;
 };
 
 // A linked program and the pipelines that use it; its shaders are kept until its status is
@@ -45,19 +53,83 @@ struct GlProgram {
   GLuint id = 0, vs = 0, fs = 0;
   int users = 0;
   bool checked = false, ok = false;
+  std::vector<GlUniformValue> values;  // uniforms set so far
 };
+
+// How a pipeline reads its vertices: pipelines of the same layout share vertex arrays.
+struct GlLayout {
+  int stride = 0;
+  VertexAttribute attributes[kMaxAttributes] = {};
+
+  bool operator==(const GlLayout& o) const {
+    if (stride != o.stride) return false;
+    for (int i = 0; i < kMaxAttributes; ++i) {
+      const VertexAttribute &a = attributes[i], &b = o.attributes[i];
+      if (a.location != b.location || a.components != b.components || a.type != b.type ||
+          a.offset != b.offset)
+        return false;
+    }
+    return true;
+  }
+};
+
+// A vertex array object made for one vertex buffer, index buffer, offset and layout the first
+// time they are drawn together, so that a later draw binds it in one call.
+struct GlVertexArray {
+  SlotId vertices, indices;
+  size_t offset = 0;
+  int layout = 0;
+  GLuint id = 0;
+};
+
+// What the context holds, as this device last set it (-1: not known), so that a draw changes
+// only what differs from the draw before: every call crosses from the program into the
+// browser's GL implementation, and a frame makes hundreds of draws.
+struct GlState {
+  GLuint program = 0;
+  GLuint vertexArray = 0;
+  GLuint arrayBuffer = 0;
+  int activeUnit = -1;
+  GLuint textures[kMaxSamplers] = {};
+  int blend = -1, cull = -1, depthTest = -1, depthWrite = -1, colorWrite = -1;
+  bool depthBiasKnown = false;
+  float depthBias = 0;
+  bool depthFuncSet = false;
+};
+
+int Components(UniformType type) {
+  switch (type) {
+    case UniformType::Float:
+    case UniformType::Int:
+      return 1;
+    case UniformType::Vec2:
+      return 2;
+    case UniformType::Vec3:
+      return 3;
+    case UniformType::Vec4:
+      return 4;
+    case UniformType::Mat3:
+      return 9;
+    case UniformType::Mat4:
+      return 16;
+  }
+  return 1;
+}
 
 class GlDevice final : public Device {
  public:
   explicit GlDevice(bool es) : es_(es) { SetUpContext(); }
-  ~GlDevice() override { glDeleteVertexArrays(1, &vao_); }
+  ~GlDevice() override {
+    DeleteVertexArrays([](const GlVertexArray&) { return true; });
+    glDeleteVertexArrays(1, &vao_);
+  }
 
   BufferHandle CreateBuffer(const BufferDesc& desc) override {
     GlBuffer b;
     b.target = desc.kind == BufferKind::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
     b.dynamic = desc.usage == Usage::Dynamic;
     glGenBuffers(1, &b.id);
-    glBindBuffer(b.target, b.id);
+    BindForUpload(b);
     glBufferData(b.target, static_cast<GLsizeiptr>(desc.size), desc.data,
                  b.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     b.capacity = desc.size;
@@ -68,7 +140,7 @@ class GlDevice final : public Device {
   void UpdateBuffer(BufferHandle handle, const void* data, size_t size) override {
     GlBuffer* b = buffers_.Get(handle.id);
     if (!b || size == 0) return;
-    glBindBuffer(b->target, b->id);
+    BindForUpload(*b);
     if (size > b->capacity) {
       b->capacity = size + size / 2;
       glBufferData(b->target, static_cast<GLsizeiptr>(b->capacity), nullptr, GL_DYNAMIC_DRAW);
@@ -81,7 +153,12 @@ class GlDevice final : public Device {
   }
 
   void DestroyBuffer(BufferHandle handle) override {
-    if (GlBuffer* b = buffers_.Get(handle.id)) glDeleteBuffers(1, &b->id);
+    DeleteVertexArrays(
+        [&](const GlVertexArray& a) { return a.vertices == handle.id || a.indices == handle.id; });
+    if (GlBuffer* b = buffers_.Get(handle.id)) {
+      if (state_.arrayBuffer == b->id) state_.arrayBuffer = 0;
+      glDeleteBuffers(1, &b->id);
+    }
     buffers_.Release(handle.id);
   }
 
@@ -92,7 +169,7 @@ class GlDevice final : public Device {
     t.format = desc.format;
     t.mipmaps = desc.filter == Filter::Mipmap;
     glGenTextures(1, &t.id);
-    glBindTexture(GL_TEXTURE_2D, t.id);
+    BindTexture(ActiveUnit(), t.id);
     GLint wrap = desc.wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -120,7 +197,7 @@ class GlDevice final : public Device {
   void UpdateTexture(TextureHandle handle, const void* pixels) override {
     GlTexture* t = textures_.Get(handle.id);
     if (!t || t->format != PixelFormat::Rgba8) return;
-    glBindTexture(GL_TEXTURE_2D, t->id);
+    BindTexture(ActiveUnit(), t->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
@@ -128,7 +205,12 @@ class GlDevice final : public Device {
   }
 
   void DestroyTexture(TextureHandle handle) override {
-    if (GlTexture* t = textures_.Get(handle.id)) glDeleteTextures(1, &t->id);
+    if (GlTexture* t = textures_.Get(handle.id)) {
+      // Deleting unbinds it from every unit; a new texture may get its name.
+      for (GLuint& bound : state_.textures)
+        if (bound == t->id) bound = 0;
+      glDeleteTextures(1, &t->id);
+    }
     textures_.Release(handle.id);
   }
 
@@ -187,6 +269,7 @@ class GlDevice final : public Device {
     GlPipeline p;
     p.program = shared->id;
     p.desc = desc;
+    p.layout = LayoutOf(desc);
     p.pending = true;
     SlotId id = pipelines_.Add(p);
     unresolved_.push_back(id);
@@ -223,6 +306,8 @@ class GlDevice final : public Device {
       glClearDepthf(1.0f);
       clear |= GL_DEPTH_BUFFER_BIT;
     }
+    if (pass.clearColor) state_.colorWrite = 1;
+    if (pass.clearDepth) state_.depthWrite = 1;
     if (clear) glClear(clear);
     current_ = nullptr;
     ++stats_.passes;
@@ -234,84 +319,83 @@ class GlDevice final : public Device {
     current_ = p;
     if (!p) return;
     const PipelineDesc& d = p->desc;
-    glUseProgram(p->program);
-    if (d.blend == Blend::Opaque) {
-      glDisable(GL_BLEND);
-    } else {
-      glEnable(GL_BLEND);
-      // Straight alpha for colour; the destination's alpha stays opaque for screenshots.
-      if (d.blend == Blend::Alpha)
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    UseProgram(p->program);
+    int blend = static_cast<int>(d.blend);
+    if (blend != state_.blend) {
+      if (d.blend == Blend::Opaque) {
+        glDisable(GL_BLEND);
+      } else {
+        if (state_.blend <= static_cast<int>(Blend::Opaque)) glEnable(GL_BLEND);
+        // Straight alpha for colour; the destination's alpha stays opaque for screenshots.
+        if (d.blend == Blend::Alpha)
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        else
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      }
+      state_.blend = blend;
+    }
+    int cull = d.cull == Cull::Back ? 1 : 0;
+    if (cull != state_.cull) {
+      if (cull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+      } else {
+        glDisable(GL_CULL_FACE);
+      }
+      state_.cull = cull;
+    }
+    if (int on = d.depthTest ? 1 : 0; on != state_.depthTest) {
+      if (on)
+        glEnable(GL_DEPTH_TEST);
       else
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        glDisable(GL_DEPTH_TEST);
+      state_.depthTest = on;
     }
-    if (d.cull == Cull::Back) {
-      glEnable(GL_CULL_FACE);
-      glCullFace(GL_BACK);
-    } else {
-      glDisable(GL_CULL_FACE);
+    if (!state_.depthFuncSet) {
+      glDepthFunc(GL_LEQUAL);
+      state_.depthFuncSet = true;
     }
-    if (d.depthTest)
-      glEnable(GL_DEPTH_TEST);
-    else
-      glDisable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
-    GLboolean color = d.colorWrite ? GL_TRUE : GL_FALSE;
-    glColorMask(color, color, color, GL_TRUE);
-    if (d.depthBias != 0) {
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(d.depthBias, d.depthBias);
-    } else {
-      glDisable(GL_POLYGON_OFFSET_FILL);
+    if (int on = d.depthWrite ? 1 : 0; on != state_.depthWrite) {
+      glDepthMask(on ? GL_TRUE : GL_FALSE);
+      state_.depthWrite = on;
+    }
+    if (int on = d.colorWrite ? 1 : 0; on != state_.colorWrite) {
+      GLboolean color = on ? GL_TRUE : GL_FALSE;
+      glColorMask(color, color, color, GL_TRUE);
+      state_.colorWrite = on;
+    }
+    if (!state_.depthBiasKnown || d.depthBias != state_.depthBias) {
+      if (d.depthBias != 0) {
+        if (!state_.depthBiasKnown || state_.depthBias == 0) glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(d.depthBias, d.depthBias);
+      } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+      }
+      state_.depthBias = d.depthBias;
+      state_.depthBiasKnown = true;
     }
   }
 
   void ApplyBindings(const Bindings& b) override {
     if (!current_) return;
-    const PipelineDesc& d = current_->desc;
-    if (GlBuffer* v = buffers_.Get(b.vertices.id)) {
-      glBindBuffer(GL_ARRAY_BUFFER, v->id);
-      for (int i = 0; i < kMaxAttributes; ++i) {
-        const VertexAttribute& a = d.attributes[i];
-        if (a.location < 0 || a.components == 0) continue;
-        glEnableVertexAttribArray(static_cast<GLuint>(a.location));
-        const void* offset =
-            reinterpret_cast<const void*>(b.vertexOffset + static_cast<size_t>(a.offset));
-        if (a.type == AttributeType::UByteNorm)
-          glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, GL_UNSIGNED_BYTE,
-                                GL_TRUE, d.stride, offset);
-        else
-          glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, GL_FLOAT, GL_FALSE,
-                                d.stride, offset);
-      }
-      // Locations this pipeline does not use stay off.
-      for (GLuint loc = 0; loc < 8; ++loc) {
-        bool used = false;
-        for (const VertexAttribute& a : d.attributes)
-          if (a.components > 0 && a.location == static_cast<int>(loc)) used = true;
-        if (!used) glDisableVertexAttribArray(loc);
-      }
-    }
-    indexed_ = false;
-    if (GlBuffer* i = buffers_.Get(b.indices.id)) {
+    indexed_ = buffers_.Get(b.indices.id) != nullptr;
+    if (buffers_.Get(b.vertices.id)) {
+      BindVertexArray(VertexArrayFor(b));
+    } else if (GlBuffer* i = buffers_.Get(b.indices.id)) {
+      BindVertexArray(vao_);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, i->id);
-      indexed_ = true;
     }
     for (int unit = 0; unit < kMaxSamplers; ++unit) {
       if (!b.textures[unit]) continue;
-      if (GlTexture* t = textures_.Get(b.textures[unit].id)) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glBindTexture(GL_TEXTURE_2D, t->id);
-      }
+      if (GlTexture* t = textures_.Get(b.textures[unit].id)) BindTexture(unit, t->id);
     }
-    glActiveTexture(GL_TEXTURE0);
   }
 
   void SetUniform(int uniform, UniformType type, const float* v, int count) override {
     if (!current_ || uniform < 0 || uniform >= kMaxUniforms) return;
     GLint loc = current_->uniforms[uniform];
     if (loc < 0) return;
+    if (!ChangesUniform(loc, type, v, count)) return;
     switch (type) {
       case UniformType::Float:
         glUniform1fv(loc, count, v);
@@ -359,6 +443,7 @@ class GlDevice final : public Device {
     pipelines_ = {};
     programs_.clear();
     unresolved_.clear();
+    vertexArrays_.clear();
     current_ = nullptr;
     indexed_ = false;
     SetUpContext();
@@ -373,9 +458,137 @@ class GlDevice final : public Device {
 
  private:
   void SetUpContext() {
+    state_ = {};
     glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
+    BindVertexArray(vao_);
     glFrontFace(GL_CW);  // the meshes wind clockwise seen from outside (left-handed world)
+  }
+
+  // Uploads bind the buffer outside every mesh's vertex array: binding an index buffer would
+  // otherwise change the bound array's.
+  void BindForUpload(const GlBuffer& b) {
+    if (b.target == GL_ELEMENT_ARRAY_BUFFER) {
+      BindVertexArray(vao_);
+    } else if (state_.arrayBuffer == b.id) {
+      return;
+    } else {
+      state_.arrayBuffer = b.id;
+    }
+    glBindBuffer(b.target, b.id);
+  }
+
+  void BindVertexArray(GLuint id) {
+    if (state_.vertexArray == id) return;
+    glBindVertexArray(id);
+    state_.vertexArray = id;
+  }
+
+  int ActiveUnit() {
+    if (state_.activeUnit < 0) {
+      glActiveTexture(GL_TEXTURE0);
+      state_.activeUnit = 0;
+    }
+    return state_.activeUnit;
+  }
+
+  void BindTexture(int unit, GLuint id) {
+    if (state_.textures[unit] == id) return;
+    if (state_.activeUnit != unit) {
+      glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+      state_.activeUnit = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    state_.textures[unit] = id;
+  }
+
+  void UseProgram(GLuint id) {
+    if (state_.program == id) return;
+    glUseProgram(id);
+    state_.program = id;
+  }
+
+  // Whether setting `v` changes what the current program's uniform at `loc` holds (recording
+  // the new value when it does).
+  bool ChangesUniform(GLint loc, UniformType type, const float* v, int count) {
+    GlProgram* program = FindProgram(current_->program);
+    if (!program) return true;
+    size_t n = static_cast<size_t>(Components(type)) * static_cast<size_t>(std::max(count, 1));
+    GlUniformValue* slot = nullptr;
+    for (GlUniformValue& u : program->values)
+      if (u.location == loc) slot = &u;
+    if (!slot) {
+      slot = &program->values.emplace_back();
+      slot->location = loc;
+    } else if (slot->value.size() == n &&
+               std::memcmp(slot->value.data(), v, n * sizeof(float)) == 0) {
+      return false;
+    }
+    slot->value.assign(v, v + n);
+    return true;
+  }
+
+  int LayoutOf(const PipelineDesc& desc) {
+    GlLayout layout;
+    layout.stride = desc.stride;
+    // Only the attributes before the list's end count, as ApplyBindings reads them.
+    for (int i = 0; i < kMaxAttributes; ++i) {
+      const VertexAttribute& a = desc.attributes[i];
+      if (a.location < 0 || a.components == 0) continue;
+      layout.attributes[i] = a;
+    }
+    for (size_t i = 0; i < layouts_.size(); ++i)
+      if (layouts_[i] == layout) return static_cast<int>(i);
+    layouts_.push_back(layout);
+    return static_cast<int>(layouts_.size()) - 1;
+  }
+
+  // The vertex array of the current pipeline's layout over `b`'s buffers, made on first use.
+  GLuint VertexArrayFor(const Bindings& b) {
+    int layout = current_->layout;
+    for (const GlVertexArray& a : vertexArrays_)
+      if (a.vertices == b.vertices.id && a.indices == b.indices.id && a.offset == b.vertexOffset &&
+          a.layout == layout)
+        return a.id;
+    GlVertexArray made;
+    made.vertices = b.vertices.id;
+    made.indices = b.indices.id;
+    made.offset = b.vertexOffset;
+    made.layout = layout;
+    glGenVertexArrays(1, &made.id);
+    BindVertexArray(made.id);
+    GlBuffer* v = buffers_.Get(b.vertices.id);
+    glBindBuffer(GL_ARRAY_BUFFER, v->id);
+    state_.arrayBuffer = v->id;
+    const GlLayout& l = layouts_[static_cast<size_t>(layout)];
+    for (const VertexAttribute& a : l.attributes) {
+      if (a.location < 0 || a.components == 0) continue;
+      glEnableVertexAttribArray(static_cast<GLuint>(a.location));
+      const void* offset =
+          reinterpret_cast<const void*>(b.vertexOffset + static_cast<size_t>(a.offset));
+      if (a.type == AttributeType::UByteNorm)
+        glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, GL_UNSIGNED_BYTE,
+                              GL_TRUE, l.stride, offset);
+      else
+        glVertexAttribPointer(static_cast<GLuint>(a.location), a.components, GL_FLOAT, GL_FALSE,
+                              l.stride, offset);
+    }
+    if (GlBuffer* i = buffers_.Get(b.indices.id)) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, i->id);
+    vertexArrays_.push_back(made);
+    return made.id;
+  }
+
+  template <class Which>
+  void DeleteVertexArrays(Which which) {
+    for (size_t i = 0; i < vertexArrays_.size();) {
+      if (!which(vertexArrays_[i])) {
+        ++i;
+        continue;
+      }
+      if (state_.vertexArray == vertexArrays_[i].id) BindVertexArray(vao_);
+      glDeleteVertexArrays(1, &vertexArrays_[i].id);
+      vertexArrays_[i] = vertexArrays_.back();
+      vertexArrays_.pop_back();
+    }
   }
 
   GLuint Compile(GLenum kind, const char* body) {
@@ -427,7 +640,7 @@ class GlDevice final : public Device {
       return false;
     }
     const PipelineDesc& desc = p->desc;
-    glUseProgram(p->program);
+    UseProgram(p->program);
     for (int i = 0; i < kMaxSamplers; ++i)
       if (desc.samplers[i]) glUniform1i(glGetUniformLocation(p->program, desc.samplers[i]), i);
     for (int i = 0; i < kMaxUniforms; ++i)
@@ -448,12 +661,16 @@ class GlDevice final : public Device {
     if (!program || --program->users > 0) return;
     if (program->vs) glDeleteShader(program->vs);
     if (program->fs) glDeleteShader(program->fs);
+    if (state_.program == program->id) state_.program = 0;
     glDeleteProgram(program->id);
     *program = {};
   }
 
   bool es_;
-  GLuint vao_ = 0;
+  GLuint vao_ = 0;  // bound for uploads and draws without a vertex buffer
+  GlState state_;
+  std::vector<GlLayout> layouts_;
+  std::vector<GlVertexArray> vertexArrays_;
   HandlePool<GlBuffer> buffers_;
   HandlePool<GlTexture> textures_;
   HandlePool<GlTarget> targets_;
