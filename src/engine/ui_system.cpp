@@ -47,8 +47,14 @@ void UiSystem::VisitInDrawOrder(const Engine& engine, const std::function<void(G
   canvases.clear();
   engine.FindComponents(canvases);
   std::erase_if(canvases, [](const Canvas* c) { return !c->Enabled(); });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  // In sort order, ties in hierarchy order: an insertion sort, stable like std::stable_sort
+  // but without its scratch buffer from the heap on every call (a scene has a few canvases).
+  for (size_t i = 1; i < canvases.size(); ++i) {
+    Canvas* c = canvases[i];
+    size_t j = i;
+    for (; j > 0 && c->sortOrder < canvases[j - 1]->sortOrder; --j) canvases[j] = canvases[j - 1];
+    canvases[j] = c;
+  }
   for (Canvas* canvas : canvases) VisitTree(canvas->Object(), canvas->Object(), visit);
 }
 

@@ -1,6 +1,6 @@
 // Counts heap allocations around Renderer::Render: once a scene has been drawn, drawing it
-// again must not allocate (the per-frame path reuses its lists and buffers). The UI is left
-// out: the engine's draw-order walk builds its canvas list afresh on every call.
+// again must not allocate (the per-frame path reuses its lists and buffers), the UI's canvases
+// in their sort order included.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +14,9 @@
 #include "engine/mesh_renderer.h"
 #include "engine/particles.h"
 #include "engine/sprite_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
 #include "render/null_device.h"
 #include "render/renderer.h"
 
@@ -73,6 +76,36 @@ TEST(RendererFrame, ASteadySceneDrawsWithoutAllocating) {
   renderer.Render(engine, frame);
   renderer.Render(engine, frame);
   ASSERT_GT(renderer.LastDrawList().opaque.size(), 0u);
+
+  long before = gAllocations.load();
+  for (int i = 0; i < 10; ++i) renderer.Render(engine, frame);
+  EXPECT_EQ(gAllocations.load() - before, 0);
+}
+
+// Three canvases out of hierarchy order, two of them tied, each with images.
+TEST(RendererFrame, SortedCanvasesDrawWithoutAllocating) {
+  NullDevice device;
+  Renderer renderer(device);
+  Engine engine;
+  engine.RegisterScene("S", [](Engine& e) {
+    for (int order : {2, 0, 2}) {
+      SceneObject& canvas = e.CreateObject("Canvas");
+      canvas.AddComponent<UiRect>();
+      canvas.AddComponent<Canvas>().sortOrder = order;
+      for (int i = 0; i < 3; ++i) {
+        SceneObject& o = e.CreateObject("Image", &canvas.GetTransform());
+        o.AddComponent<UiRect>().sizeOffset = {40, 40};
+        o.AddComponent<Image>();
+      }
+    }
+  });
+  engine.LoadSceneNow("S");
+  engine.GetInput().SetScreenSize({400, 800});
+  engine.Frame(1.0f / 60);
+  FrameDesc frame;
+  renderer.Render(engine, frame);
+  renderer.Render(engine, frame);
+  ASSERT_GT(device.Stats().draws, 0);
 
   long before = gAllocations.load();
   for (int i = 0; i < 10; ++i) renderer.Render(engine, frame);
