@@ -1,6 +1,6 @@
 // The hint's search from the start of every shipped stage, on one core: "states/s" (distinct
 // states found per second) for each stage and for all fifty in turn. The game spends at most
-// 4 ms of a frame on it; at these rates that is the number of states one frame's slice covers.
+// 2 ms of a frame on it; at these rates that is the number of states one frame's slice covers.
 // The longest frame of the web build while a hint searches is measured by
 // bench/hint_web_bench.mjs.
 #include <benchmark/benchmark.h>

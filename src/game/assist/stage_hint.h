@@ -37,7 +37,10 @@ class StageHint : public ComponentOf<StageHint> {
   // Shown with the dead end, moved next to the stage's retry button ("RetryStageButton", or
   // the "MenuButton" that leads to it) when there is one.
   ObjectRef retryPointer;
-  float sliceMilliseconds = 4;
+  // The search's share of a frame. A frame on a phone should do at most 8 ms of work; the
+  // scene's own update and draw calls take 1 to 3 ms of it, and a slice as long as the rest
+  // leaves nothing for a pause of the page's thread in the middle of it.
+  float sliceMilliseconds = 2;
   int64_t maxStates = 1'000'000;
   float arrowSeconds = 2;
   float messageSeconds = 4;
