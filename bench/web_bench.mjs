@@ -19,7 +19,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 
 import { serve } from '../scripts/serve_web.mjs';
-import { PHONE, SITE_DIR, launch, swipeBoard, waitState } from '../tests/e2e/harness.mjs';
+import { PHONE, SITE_DIR, launch, swipeBoard, tap, waitState } from '../tests/e2e/harness.mjs';
 
 const site = path.resolve(process.argv[2] || SITE_DIR);
 const VISITS = 5;
@@ -142,8 +142,13 @@ async function frameTimes(browser, url) {
   const context = await browser.newContext(PHONE);
   const page = await context.newPage();
   await page.goto(`${url}?stage=1`);
-  await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
-                  { what: 'stage 1' });
+  const start = await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
+                                { what: 'stage 1' });
+  // Stage 1 opens with its tutorial, which holds the piece: closed, so that the swipes roll.
+  if (start.tutorial) {
+    await tap(page, 'TutorialCloseButton');
+    await waitState(page, (s) => s.tutorial === null && s.held === false, { what: 'the tutorial closed' });
+  }
   const frames = () => page.evaluate(() => window.quarterturn.frames().frames);
   const begin = await frames();
   let next = Date.now();
