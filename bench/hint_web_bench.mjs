@@ -1,7 +1,7 @@
 // The web build's frames while a hint searches, in headless Chromium on this machine: for the
 // stages with the largest searches, the milliseconds of work of the longest frame between the
-// hint's tap and its answer (target: 8 or less), the frames the answer took, and the longest
-// frame before the tap for comparison. Printed as one JSON object.
+// hint's tap and its answer (target: 8 or less), the frames and the milliseconds the answer
+// took, and the longest frame before the tap for comparison. Printed as one JSON object.
 //
 //   node bench/hint_web_bench.mjs [SITE_DIR]     (after `npm ci` in tests/e2e)
 import path from 'node:path';
@@ -29,15 +29,17 @@ try {
     const idle = await page.evaluate(() => window.quarterturn.frames());
     const before = Math.max(...idle.work.slice(-60));
     const tapped = idle.frames;
+    const tappedAt = Date.now();
     await tap(page, 'HintButton');
     await page.waitForFunction(() => window.quarterturn.log().some((l) => l.startsWith('hint: ')),
                                null, { polling: 'raf', timeout: 60000 });
+    const answeredMs = Date.now() - tappedAt;
     await waitFrames(page, 2);
     const after = await page.evaluate(() => window.quarterturn.frames());
     const since = after.work.slice(-(after.frames - tapped));
     if (process.env.QT_BENCH_VERBOSE) console.error(number, JSON.stringify(since.map(round)));
-    out.stages.push({ stage: number, frames: since.length, longestMs: round(Math.max(...since)),
-                      idleLongestMs: round(before) });
+    out.stages.push({ stage: number, frames: since.length, answerMs: answeredMs,
+                      longestMs: round(Math.max(...since)), idleLongestMs: round(before) });
     await context.close();
   }
   out.longestMs = Math.max(...out.stages.map((s) => s.longestMs));
