@@ -14,23 +14,24 @@ namespace {
 
 constexpr int kCoordBits = 11;
 constexpr int kCoordBias = 1 << (kCoordBits - 1);
-constexpr int kShapeShift = 3 * kCoordBits + 5;
+constexpr int kShapeShift = 3 * kCoordBits;
 constexpr uint64_t kMaxShapes = uint64_t{1} << (64 - kShapeShift);
 constexpr uint8_t kNoSwipe = 0xFF;
 
 bool FitsCoord(int v) { return v >= -kCoordBias && v < kCoordBias; }
 
-// Joined cubes as registry index and offset in the root cube's own frame: the offsets stay
-// while the piece rolls, so the states of a search share a few shapes.
+// Joined cubes as registry index and offset from the root cube, in joining order: with the
+// root cube's cell, all that the rules read. The root cube's orientation is left out (no
+// check, roll, walk, goal or key test reads it), so the same cells reached facing another way
+// are one state; every step being a function of the cells, the search meets the same swipe
+// strings in the same order and gives the same answer.
 class Shapes {
  public:
   bool Intern(const Piece& piece, uint32_t& id) {
-    const Orientation& o = Orientations()[piece.orientation];
     scratch_.clear();
     for (const JoinedCube& c : piece.cubes) {
-      Cell local =
-          o.Inverse({c.cell.x - piece.root.x, c.cell.y - piece.root.y, c.cell.z - piece.root.z});
-      scratch_.insert(scratch_.end(), {c.block, local.x, local.y, local.z});
+      const Cell offset = c.cell - piece.root;
+      scratch_.insert(scratch_.end(), {c.block, offset.x, offset.y, offset.z});
     }
     auto found = ids_.find(scratch_);
     if (found != ids_.end()) {
@@ -44,16 +45,15 @@ class Shapes {
     return true;
   }
 
-  void Unpack(uint32_t id, Cell root, OrientationId orientation, Piece& out) const {
-    const Orientation& o = Orientations()[orientation];
+  // The piece of shape `id` with its root cube in `root`; its orientation, which no rule reads,
+  // is left at 0.
+  void Unpack(uint32_t id, Cell root, Piece& out) const {
     const std::vector<int>& s = shapes_[id];
     out.root = root;
-    out.orientation = orientation;
+    out.orientation = 0;
     out.cubes.resize(s.size() / 4);
-    for (size_t i = 0; i < out.cubes.size(); ++i) {
-      Cell w = o.Apply({s[4 * i + 1], s[4 * i + 2], s[4 * i + 3]});
-      out.cubes[i] = {s[4 * i], {root.x + w.x, root.y + w.y, root.z + w.z}};
-    }
+    for (size_t i = 0; i < out.cubes.size(); ++i)
+      out.cubes[i] = {s[4 * i], root + Cell{s[4 * i + 1], s[4 * i + 2], s[4 * i + 3]}};
   }
 
  private:
@@ -62,20 +62,19 @@ class Shapes {
   std::vector<int> scratch_;
 };
 
-bool PackKey(Cell root, OrientationId orientation, uint32_t shape, uint64_t& out) {
+bool PackKey(Cell root, uint32_t shape, uint64_t& out) {
   if (!FitsCoord(root.x) || !FitsCoord(root.y) || !FitsCoord(root.z)) return false;
   auto u = [](int v) { return static_cast<uint64_t>(v + kCoordBias); };
   out = u(root.x) | u(root.y) << kCoordBits | u(root.z) << (2 * kCoordBits) |
-        uint64_t{orientation} << (3 * kCoordBits) | uint64_t{shape} << kShapeShift;
+        uint64_t{shape} << kShapeShift;
   return true;
 }
 
-void UnpackKey(uint64_t key, Cell& root, OrientationId& orientation, uint32_t& shape) {
+void UnpackKey(uint64_t key, Cell& root, uint32_t& shape) {
   constexpr uint64_t mask = (uint64_t{1} << kCoordBits) - 1;
   root = {static_cast<int>(key & mask) - kCoordBias,
           static_cast<int>((key >> kCoordBits) & mask) - kCoordBias,
           static_cast<int>((key >> (2 * kCoordBits)) & mask) - kCoordBias};
-  orientation = static_cast<OrientationId>((key >> (3 * kCoordBits)) & 31);
   shape = static_cast<uint32_t>(key >> kShapeShift);
 }
 
@@ -121,8 +120,7 @@ struct StepwiseSearch::Impl {
   Added Add(const Piece& p, uint8_t firstSwipe, uint32_t& index) {
     uint32_t shape = 0;
     uint64_t key = 0;
-    if (!shapes.Intern(p, shape) || !PackKey(p.root, p.orientation, shape, key))
-      return Added::Failed;
+    if (!shapes.Intern(p, shape) || !PackKey(p.root, shape, key)) return Added::Failed;
     if (static_cast<int64_t>(keys.size()) >= options.maxStates)
       return known.count(key) ? Added::Known : Added::Failed;
     if (!known.insert(key).second) return Added::Known;
@@ -134,10 +132,9 @@ struct StepwiseSearch::Impl {
 
   void Load(uint32_t index) {
     Cell root;
-    OrientationId orientation;
     uint32_t shape;
-    UnpackKey(keys[index], root, orientation, shape);
-    shapes.Unpack(shape, root, orientation, piece);
+    UnpackKey(keys[index], root, shape);
+    shapes.Unpack(shape, root, piece);
   }
 
   // The first swipe of a way that leaves state `i` by `swipe`.

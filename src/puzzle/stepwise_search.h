@@ -2,8 +2,8 @@
 // only the stage's start) and runs in slices, so that a frame loop can spread it over frames.
 // It finds what Solve finds from the same piece: the fewest counted moves until the clear
 // starts, a refused swipe costing nothing, ties going to the swipes tried first in kSwipeOrder.
-// Built on the model's public steps only; states are keyed exactly (root cell, orientation and
-// the joined cubes' offsets in the root's frame), never by a hash alone.
+// Built on the model's public steps only; states are keyed exactly on what the rules read (the
+// root cell and the joined cubes' blocks and offsets), never by a hash alone.
 #pragma once
 
 #include <cstdint>

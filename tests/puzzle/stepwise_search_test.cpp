@@ -40,8 +40,8 @@ TEST(StepwiseSearchTest, FromTheStartItAnswersAsSolveOnEveryShippedStage) {
     ASSERT_EQ(search.Finish(), SearchStatus::Solvable) << n;
     EXPECT_EQ(search.Moves(), solved.moves) << n;
     EXPECT_EQ(LetterOf(search.FirstSwipe()), solved.solution[0]) << n;
-    // The solver keys states on the cells the rules read; this search also on the orientation.
-    EXPECT_GE(search.States(), solved.states) << n;
+    // Both key states on the cells the rules read and stop at the same point.
+    EXPECT_EQ(search.States(), solved.states) << n;
   }
 }
 
