@@ -92,6 +92,13 @@ Model::Model(const Stage& stage, ModelOptions options)
   // than beside it.
   constexpr int kMargin = 4, kMarginUp = 12;
   memberBox_ = board_.Bounds().Grown({kMargin, kMargin, kMargin}, {kMargin, kMarginUp, kMargin});
+  unionStartingIn_.assign(memberBox_.Count(), kNoBlock);
+  for (int block = 0; block < BlockCount(); ++block) {
+    const BoardIndex::Block& b = board_.At(block);
+    if (b.kind != BlockKind::Union) continue;
+    int32_t& first = unionStartingIn_[memberBox_.Index(b.cell)];
+    first = first == kNoBlock ? block : kSeveralUnions;
+  }
 }
 
 Model::Scratch::Scratch(const Model& model) {
@@ -150,6 +157,25 @@ int Model::MemberFirst(Scratch& s, const Cell& c, int kind, int best) const {
 
 int Model::Lookup(Scratch& s, Cell c, int kind) const {
   int best = MemberFirst(s, c, kind, RegistryFirst(s, c, kind));
+  return best == kNoBlock ? -1 : best;
+}
+
+inline int Model::UnionAt(Scratch& s, Cell c) const {
+  const int unionKind = static_cast<int>(BlockKind::Union);
+  size_t at;
+  if (!memberBox_.Find(c, at)) return Lookup(s, c, unionKind);
+  // The board's half and the piece's half of the lookup on one index of the cell.
+  int best = unionStartingIn_[at];
+  if (best == kSeveralUnions) {
+    best = RegistryFirst(s, c, unionKind);
+  } else if (best != kNoBlock && s.Joined(best)) {
+    best = kNoBlock;
+  }
+  if (s.members.stale) IndexMembers(s);
+  const Scratch::MemberGrid& members = s.members;
+  if (members.mark[at] == members.stamp)
+    for (int m = members.head[at]; m >= 0; m = members.next[static_cast<size_t>(m)])
+      best = std::min(best, s.blocks[static_cast<size_t>(m)]);
   return best == kNoBlock ? -1 : best;
 }
 
@@ -464,11 +490,10 @@ void Model::UnionWalk(Scratch& s) const {
   std::vector<Cell>& stack = s.stack;
   stack.clear();
   for (Cell d : {kDown, kUp, kLeft, kRight, kBack, kForward}) stack.push_back(s.root + d);
-  const int unionKind = static_cast<int>(BlockKind::Union);
   while (!stack.empty()) {
     Cell v = stack.back();
     stack.pop_back();
-    int cube = Lookup(s, v, unionKind);
+    int cube = UnionAt(s, v);
     if (cube < 0) continue;
     uint32_t& mark = s.walkMark[static_cast<size_t>(cube)];
     if (mark == s.walkStamp) continue;

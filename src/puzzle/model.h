@@ -144,6 +144,8 @@ class Model {
   int MemberFirst(Scratch& s, const Cell& c, int kind, int best) const;
   int RegistryFirst(const Scratch& s, const Cell& c, int kind) const;
   bool Taken(Scratch& s, Cell c) const;
+  // Lookup(s, c, union), the walk's question, asked of one table for board and piece.
+  int UnionAt(Scratch& s, Cell c) const;
   bool WalkCanJoin(const Scratch& s) const;
 
   // The outermost cube on a side (ties go to the root cube, then to the cube that joined
@@ -193,6 +195,10 @@ class Model {
   // The cells in which the piece's cubes are indexed: the board's box grown by a margin (a cube
   // seldom stands beyond it, and then it is looked for in a short list).
   Box memberBox_;
+  // Per cell of memberBox_: the union cube that starts there (kNoBlock: none; kSeveralUnions:
+  // more than one, asked of the board index).
+  std::vector<int32_t> unionStartingIn_;
+  static constexpr int32_t kSeveralUnions = -2;
 };
 
 class Model::Scratch {
