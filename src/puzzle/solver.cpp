@@ -127,6 +127,43 @@ const Compositions& Compose() {
   return compositions;
 }
 
+// A packed offset (x, y, z, each plus kOffsetBias, in fields of kOffsetBits from the lowest) is
+// linear in the offset while every field stays in range: packed(c) = packed(0) + c.x +
+// c.y * 2^bits + c.z * 2^(2 bits). So the packed image of an offset under a rotation is one dot
+// product with a vector per rotation: three multiplications where turning the offset takes nine.
+class PackedTurns {
+ public:
+  PackedTurns() {
+    const Cell weights{1, 1 << kOffsetBits, 1 << (2 * kOffsetBits)};
+    const auto& all = Orientations();
+    // The weights' dot product with o.Inverse(c) is that of o.Apply(weights) with c, and the
+    // other way round.
+    for (size_t f = 0; f < all.size(); ++f) {
+      inverse_[f] = all[f].Apply(weights);
+      apply_[f] = all[f].Inverse(weights);
+    }
+  }
+  // Orientations()[f].Inverse(c) and Orientations()[f].Apply(c), packed, for offsets whose
+  // turned coordinates fit.
+  uint32_t Inverse(OrientationId f, Cell c) const { return Packed(inverse_[f], c); }
+  uint32_t Apply(OrientationId f, Cell c) const { return Packed(apply_[f], c); }
+
+ private:
+  static int Dot(Cell a, Cell b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+  static uint32_t Packed(Cell weights, Cell c) {
+    constexpr uint32_t zero =
+        kOffsetBias | kOffsetBias << kOffsetBits | uint32_t{kOffsetBias} << (2 * kOffsetBits);
+    return zero + static_cast<uint32_t>(Dot(weights, c));
+  }
+
+  std::array<Cell, kOrientationCount> inverse_{}, apply_{};
+};
+
+const PackedTurns& Turns() {
+  static const PackedTurns turns;
+  return turns;
+}
+
 // Where the joined cubes stand: each cube's block and its offset from the root cube, in joining
 // order. A shape is stored once, in a canonical frame, as `frame.Inverse(offset)` per cube; a
 // piece is a root cell, a shape and the frame that turns the stored offsets into the piece's.
@@ -139,7 +176,7 @@ class ShapeTable {
   // Finds or adds the shape of `piece`, and the frame it stands in. False when the shape cannot
   // be stored (too many shapes, or an offset out of range).
   bool Intern(const Piece& piece, uint32_t& id, OrientationId& frame) {
-    const auto& all = Orientations();
+    const PackedTurns& turns = Turns();
     offsets_.clear();
     for (const JoinedCube& c : piece.cubes) {
       const Cell offset = c.cell - piece.root;
@@ -156,7 +193,7 @@ class ShapeTable {
     } else {
       uint32_t least = UINT32_MAX;
       for (OrientationId f = 0; f < kOrientationCount; ++f) {
-        const uint32_t v = Pack(all[f].Inverse(offsets_[0]));
+        const uint32_t v = turns.Inverse(f, offsets_[0]);
         if (v < least) {
           least = v;
           count = 0;
@@ -167,7 +204,7 @@ class ShapeTable {
         least = UINT32_MAX;
         size_t kept = 0;
         for (size_t k = 0; k < count; ++k) {
-          const uint32_t v = Pack(all[frames[k]].Inverse(offsets_[i]));
+          const uint32_t v = turns.Inverse(frames[k], offsets_[i]);
           if (v < least) {
             least = v;
             kept = 0;
@@ -181,7 +218,7 @@ class ShapeTable {
     scratch_.clear();
     for (size_t i = 0; i < offsets_.size(); ++i) {
       scratch_.push_back(static_cast<uint32_t>(piece.cubes[i].block));
-      scratch_.push_back(Pack(all[frame].Inverse(offsets_[i])));
+      scratch_.push_back(turns.Inverse(frame, offsets_[i]));
     }
     if (!InternScratch(id)) return false;
     frame = Canonical(id, frame);
@@ -213,10 +250,6 @@ class ShapeTable {
 
  private:
   static bool FitsTurned(int v) { return FitsOffset(v) && FitsOffset(-v); }
-  static uint32_t Pack(Cell c) {
-    auto u = [](int v) { return static_cast<uint32_t>(v + kOffsetBias); };
-    return u(c.x) | u(c.y) << kOffsetBits | u(c.z) << (2 * kOffsetBits);
-  }
   static Cell Unpacked(uint32_t v) {
     constexpr uint32_t mask = (1u << kOffsetBits) - 1;
     return {static_cast<int>(v & mask) - kOffsetBias,
@@ -254,14 +287,14 @@ class ShapeTable {
   // The frames that show the new shape `id` in the same cells are f composed with each of its
   // symmetries; each frame stands for the least of its kind.
   void AddCanonicalFrames(uint32_t id) {
-    const auto& all = Orientations();
+    const PackedTurns& turns = Turns();
     const size_t begin = starts_[id], end = End(id);
     std::array<OrientationId, kOrientationCount> symmetries{};
     size_t count = 0;
     for (OrientationId r = 0; r < kOrientationCount; ++r) {
       bool same = true;
       for (size_t i = begin; i < end && same; i += 2)
-        same = Pack(all[r].Apply(Unpacked(data_[i + 1]))) == data_[i + 1];
+        same = turns.Apply(r, Unpacked(data_[i + 1])) == data_[i + 1];
       if (same) symmetries[count++] = r;
     }
     for (OrientationId f = 0; f < kOrientationCount; ++f) {
