@@ -1,8 +1,45 @@
-# Copies the page, the icons and the program into SITE_DIR and writes the service worker with
-# the list of files to keep and a cache version made from their contents.
+# Writes the page (its style sheet and script written into it), the icons and the program into
+# SITE_DIR and the service worker with the list of files to keep and a cache version made from
+# their contents.
+cmake_minimum_required(VERSION 3.20)  # for if(IN_LIST) in script mode
 file(MAKE_DIRECTORY ${SITE_DIR})
-set(files "")
+
+# The page's own style sheet and script are written into index.html: a first visit then starts
+# the game's downloads and its WebGL context as soon as the page arrives, without waiting for two
+# more requests (on a phone's network each costs a round trip).
+file(READ ${PAGE_DIR}/index.html page)
+set(inlined "")
+string(REGEX MATCHALL "<link rel=\"stylesheet\" href=\"[^\"]+\">" sheets "${page}")
+foreach(tag ${sheets})
+  string(REGEX REPLACE ".*href=\"([^\"]+)\".*" "\\1" name "${tag}")
+  file(READ ${PAGE_DIR}/${name} body)
+  string(REPLACE "${tag}" "<style>\n${body}</style>" page "${page}")
+  list(APPEND inlined ${name})
+endforeach()
+string(REGEX MATCHALL "<script src=\"[^\"]+\"></script>" scripts "${page}")
+foreach(tag ${scripts})
+  string(REGEX REPLACE ".*src=\"([^\"]+)\".*" "\\1" name "${tag}")
+  file(READ ${PAGE_DIR}/${name} body)
+  string(FIND "${body}" "</script" closing)
+  if(NOT closing EQUAL -1)
+    message(FATAL_ERROR "${name} cannot be written into the page: it holds </script")
+  endif()
+  string(REPLACE "${tag}" "<script>\n${body}</script>" page "${page}")
+  list(APPEND inlined ${name})
+endforeach()
+file(WRITE ${SITE_DIR}/index.html.new "${page}")
+file(COPY_FILE ${SITE_DIR}/index.html.new ${SITE_DIR}/index.html ONLY_IF_DIFFERENT)
+file(REMOVE ${SITE_DIR}/index.html.new)
+
+set(files index.html)
 foreach(name ${PAGE_FILES})
+  if(name STREQUAL "index.html")
+    continue()
+  endif()
+  if(name IN_LIST inlined)
+    file(REMOVE ${SITE_DIR}/${name})  # left by an older build
+    continue()
+  endif()
   file(COPY_FILE ${PAGE_DIR}/${name} ${SITE_DIR}/${name} ONLY_IF_DIFFERENT)
   list(APPEND files ${name})
 endforeach()

@@ -75,6 +75,15 @@ var qtWasm = typeof WebAssembly === 'object' && WebAssembly.compileStreaming
   : null;
 if (qtWasm) qtWasm.catch(function () {});  // the program asks again below
 
+// The program's script is fetched from here too, and parsed as it arrives, while the WebGL 2
+// context below is made; the script element added once the context is known then runs it from
+// what was fetched.
+var qtScriptAhead = document.createElement('link');
+qtScriptAhead.rel = 'preload';
+qtScriptAhead.as = 'script';
+qtScriptAhead.href = 'quarterturn.js';
+document.head.appendChild(qtScriptAhead);
+
 // The WebGL 2 context is made now too, in the time the download and the compilation take; the
 // program's own request for it (RunWeb) then gets this one. Its attributes are the ones RunWeb
 // asks for, with the canvas sized as CanvasFit sizes it (at most 2 pixels per CSS pixel and
@@ -149,6 +158,7 @@ if (qtHasWebGl2) {
   document.body.appendChild(program);
 } else {
   if (qtDownload) qtDownload.abort();
+  qtScriptAhead.remove();
   root.classList.add('webgl-missing');
 }
 
