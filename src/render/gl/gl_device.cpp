@@ -1,6 +1,9 @@
 #include "render/gl/gl_device.h"
 
 #include <GLES3/gl3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -684,16 +687,22 @@ class GlDevice final : public Device {
 }  // namespace
 
 std::unique_ptr<Device> CreateGlDevice() {
+#ifdef __EMSCRIPTEN__
+  // WebGL 2 always speaks GLSL ES 3.00. Its version string is not asked for: the browser reads
+  // it from the GPU process, and the program would wait there for the context's set-up.
+  if (emscripten_webgl_get_current_context() == 0) {
+    LogError("<GlDevice>no current GL context");
+    return nullptr;
+  }
+  return std::make_unique<GlDevice>(true);
+#else
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   if (!version) {
     LogError("<GlDevice>no current GL context");
     return nullptr;
   }
-  bool es = std::strstr(version, "OpenGL ES") != nullptr;
-#ifdef __EMSCRIPTEN__
-  es = true;  // WebGL 2 reports its own version string; it always speaks GLSL ES 3.00
+  return std::make_unique<GlDevice>(std::strstr(version, "OpenGL ES") != nullptr);
 #endif
-  return std::make_unique<GlDevice>(es);
 }
 
 }  // namespace qt::render
