@@ -39,7 +39,14 @@ TexturePtr PaintWithRepeats(int width, int height, Color background, std::array<
   for (int y = 0; y < height; ++y) {
     uint8_t* out = &t->rgba[static_cast<size_t>(y) * rowBytes];
     if (y > rows[0] && y < rows[1]) {
-      std::memcpy(out, out - rowBytes, rowBytes);
+      // The repeated rows in copies that double, not row by row: in the web build each big
+      // copy is a call out of the WebAssembly program.
+      const uint8_t* first = out - rowBytes;
+      const size_t total = static_cast<size_t>(rows[1] - y) * rowBytes;
+      std::memcpy(out, first, rowBytes);
+      for (size_t done = rowBytes; done < total; done *= 2)
+        std::memcpy(out + done, out, std::min(done, total - done));
+      y = rows[1] - 1;
       continue;
     }
     bool upper = y >= rows[1];

@@ -191,12 +191,16 @@ std::unique_ptr<Font> Font::Bake(std::vector<uint8_t> ttf, const std::vector<uin
   atlas->name = "FontAtlas";
   atlas->width = atlasWidth;
   atlas->height = atlasHeight;
-  // White and clear: one row made, then copied (the bytes are written once, not zeroed first).
-  std::vector<uint8_t> row(static_cast<size_t>(atlasWidth) * 4, 255);
-  for (size_t p = 3; p < row.size(); p += 4) row[p] = 0;
-  atlas->rgba.reserve(row.size() * static_cast<size_t>(atlasHeight));
-  for (int r = 0; r < atlasHeight; ++r)
-    atlas->rgba.insert(atlas->rgba.end(), row.begin(), row.end());
+  // White and clear: one row made, then copied over and over, each copy twice as long as the
+  // one before. Row by row, a big copy is a call out of the WebAssembly program each time, and
+  // the atlas has a thousand rows.
+  const size_t rowBytes = static_cast<size_t>(atlasWidth) * 4;
+  atlas->rgba.resize(rowBytes * static_cast<size_t>(atlasHeight));
+  uint8_t* pixels = atlas->rgba.data();
+  std::memset(pixels, 255, rowBytes);
+  for (size_t p = 3; p < rowBytes; p += 4) pixels[p] = 0;
+  for (size_t done = rowBytes; done < atlas->rgba.size(); done *= 2)
+    std::memcpy(pixels + done, pixels, std::min(done, atlas->rgba.size() - done));
   atlas->version = 1;
 
   for (size_t i = 0; i < boxes.size(); ++i) {
