@@ -187,15 +187,7 @@ void Renderer::CreateResources() {
   ui.blend = Blend::Alpha;
   uiPipeline_ = device_.CreatePipeline(ui);
 
-  litCulled_ = device_.CreatePipeline(LitDesc(true, false));
-  litTwoSided_ = device_.CreatePipeline(LitDesc(false, false));
-  litSeeThroughCulled_ = device_.CreatePipeline(LitDesc(true, true));
-  litSeeThroughTwoSided_ = device_.CreatePipeline(LitDesc(false, true));
-  shadowCulled_ = device_.CreatePipeline(ShadowDesc(true));
-  shadowTwoSided_ = device_.CreatePipeline(ShadowDesc(false));
-  unlit_ = device_.CreatePipeline(UnlitDesc(Primitive::Triangles));
-  PipelineDesc lines = UnlitDesc(Primitive::Lines);
-  unlitLines_ = device_.CreatePipeline(lines);
+  worldPipelines_ = false;  // MakeWorldPipelines
 
   const float triangle[] = {-1, -1, 3, -1, -1, 3};
   skyTriangle_ =
@@ -213,12 +205,28 @@ void Renderer::CreateResources() {
   white_ =
       device_.CreateTexture({1, 1, PixelFormat::Rgba8, Filter::Nearest, Wrap::Clamp, white, false});
 
-  ready_ = litCulled_ && litTwoSided_ && litSeeThroughCulled_ && litSeeThroughTwoSided_ &&
-           shadowCulled_ && shadowTwoSided_ && unlit_ && unlitLines_ && sky_ && uiPipeline_;
+  ready_ = sky_ && uiPipeline_;
   pipelinesChecked_ = false;
 }
 
+void Renderer::MakeWorldPipelines() {
+  if (worldPipelines_) return;
+  worldPipelines_ = true;
+  litCulled_ = device_.CreatePipeline(LitDesc(true, false));
+  litTwoSided_ = device_.CreatePipeline(LitDesc(false, false));
+  litSeeThroughCulled_ = device_.CreatePipeline(LitDesc(true, true));
+  litSeeThroughTwoSided_ = device_.CreatePipeline(LitDesc(false, true));
+  shadowCulled_ = device_.CreatePipeline(ShadowDesc(true));
+  shadowTwoSided_ = device_.CreatePipeline(ShadowDesc(false));
+  unlit_ = device_.CreatePipeline(UnlitDesc(Primitive::Triangles));
+  PipelineDesc lines = UnlitDesc(Primitive::Lines);
+  unlitLines_ = device_.CreatePipeline(lines);
+  ready_ = ready_ && litCulled_ && litTwoSided_ && litSeeThroughCulled_ && litSeeThroughTwoSided_ &&
+           shadowCulled_ && shadowTwoSided_ && unlit_ && unlitLines_;
+}
+
 bool Renderer::Ready() {
+  MakeWorldPipelines();
   if (!pipelinesChecked_) {
     pipelinesChecked_ = true;
     if (!device_.FinishPipelines()) ready_ = false;
@@ -289,6 +297,14 @@ void Renderer::Render(Engine& engine, const FrameDesc& frame) {
   } else {
     drawList_.Clear();
   }
+  // The world's pipelines are sent to be built on the frame after the first, or on the first
+  // frame that draws the world: a first screen of sky and UI alone is not kept waiting behind
+  // them, and they are built long before a stage is entered from it.
+  const bool drawsWorld =
+      camera && (!drawList_.opaque.empty() || !drawList_.seeThrough.empty() ||
+                 !drawList_.sprites.empty() || !drawList_.particles.empty() || frame.debugView);
+  if (drawsWorld || frame_ > 1) MakeWorldPipelines();
+  if (!ready_) return;
 
   if (!customLighting_) {
     lighting_ = Lighting{};

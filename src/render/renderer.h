@@ -43,8 +43,9 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // False when a pipeline failed to build (the device has logged why). The pipelines are
-  // built while the program goes on after the renderer is made: Ready waits for all of them,
-  // a frame only for those it draws with (a failed one then draws nothing).
+  // built while the program goes on after the renderer is made (the world's from the second
+  // frame on, or from the first that draws the world): Ready waits for all of them, a frame
+  // only for those it draws with (a failed one then draws nothing).
   bool Ready();
 
   void Render(Engine& engine, const FrameDesc& frame);
@@ -76,6 +77,7 @@ class Renderer {
   };
 
   void CreateResources();
+  void MakeWorldPipelines();
   TextureHandle TextureFor(const TexturePtr* texture, bool repeat);
   void PurgeTextures();
 
@@ -95,6 +97,7 @@ class Renderer {
   Device& device_;
   bool ready_ = false;
   bool pipelinesChecked_ = false;
+  bool worldPipelines_ = false;  // lit, shadow and unlit made
   GpuMesh meshes_[8];
   PipelineHandle litCulled_, litTwoSided_, litSeeThroughCulled_, litSeeThroughTwoSided_;
   PipelineHandle shadowCulled_, shadowTwoSided_;

@@ -104,6 +104,51 @@ TEST(Renderer, AfterALostContextEveryResourceIsMadeAgainAndTheSceneDrawsAsBefore
   EXPECT_GT(first.draws, 2) << "the shadow, the sky, the cube and the text";
 }
 
+// The world's pipelines wait until the frame after the first, so that a first screen of sky and
+// UI is not kept waiting behind their build; a first frame that draws the world makes them
+// before it draws, and draws the world in full.
+TEST(Renderer, TheWorldsPipelinesComeAfterTheFirstFrameUnlessItDrawsTheWorld) {
+  const struct {
+    const char* what;
+    bool cube;
+    int firstFramePipelines;
+    int firstFrameDraws;  // the sky, the text; with the cube its shadow and itself
+  } cases[] = {{"sky and UI alone", false, 2, 2}, {"a cube in the world", true, 10, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NullDevice device;
+    Renderer renderer(device);
+    EXPECT_EQ(device.LivePipelines(), 2) << "the sky's and the UI's";
+    Engine engine;
+    engine.GetInput().SetScreenSize({400, 800});
+    engine.RegisterScene("S", [&](Engine& e) {
+      SceneObject& cam = e.CreateObject("Main Camera");
+      cam.SetTag(kViewCameraTag);
+      cam.AddComponent<Camera>();
+      cam.AddComponent<CameraGradient>();
+      if (c.cube) {
+        SceneObject& cube = e.CreateObject("Cube");
+        cube.GetTransform().SetPosition({0, 0, 5});
+        cube.AddComponent<MeshRenderer>(MeshKind::BevelCube, std::make_shared<Material>("M"));
+      }
+      SceneObject& canvas = e.CreateObject("Canvas");
+      canvas.AddComponent<UiRect>();
+      canvas.AddComponent<Canvas>();
+      SceneObject& label = e.CreateObject("Label", &canvas.GetTransform());
+      label.AddComponent<UiRect>().sizeOffset = {300, 100};
+      label.AddComponent<Text>().text = "START";
+    });
+    engine.LoadSceneNow("S");
+    renderer.Render(engine, {});
+    EXPECT_EQ(device.LivePipelines(), c.firstFramePipelines);
+    EXPECT_EQ(device.Stats().draws, c.firstFrameDraws);
+    renderer.Render(engine, {});
+    EXPECT_EQ(device.LivePipelines(), 10) << "every pipeline from the second frame on";
+    EXPECT_EQ(device.Stats().draws, c.firstFrameDraws);
+    EXPECT_TRUE(renderer.Ready());
+  }
+}
+
 TEST(Renderer, WithoutACameraOnlyTheUiIsDrawn) {
   NullDevice device;
   Renderer renderer(device);
