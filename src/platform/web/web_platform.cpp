@@ -437,6 +437,10 @@ int RunWeb(AppDesc desc) {
 
   if (app->desc.start) app->desc.start(*app->engine);
   emscripten_set_main_loop(RunFrame, 0, EM_FALSE);
+  // The first frame is made now, not at the next display callback: the browser shows it at its
+  // next refresh, where waiting would only have started the work then. The callbacks go on
+  // from it as from any other frame.
+  RunFrame();
   return 0;
 }
 
