@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/automation.h"
+#include "app/embedded_stages.h"
 #include "content/scenes.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -74,7 +76,21 @@ qt::Engine* engine = nullptr;
 qt::LogCapture* lines = nullptr;  // every log line since start, for quarterturn.log()
 std::string answer;               // the last hook's answer, read by the page at once
 
-// The stages are embedded in the program under /stages; each is read when first entered.
+// A stage file compiled into the program, by the path the game reads it from; the same
+// answer as reading a file there when there is none.
+qt::puzzle::StageResult ReadEmbeddedStage(const std::string& path) {
+  for (size_t i = 0; i < qt::embedded::kStageFileCount; ++i) {
+    const qt::embedded::EmbeddedFile& file = qt::embedded::kStageFiles[i];
+    if (path == file.path)
+      return qt::puzzle::ParseStage(
+          std::string_view(reinterpret_cast<const char*>(file.bytes), file.size), path);
+  }
+  qt::puzzle::StageResult missing;
+  missing.error = path + ": cannot open file";
+  return missing;
+}
+
+// The stages are compiled into the program under /stages; each is read when first entered.
 void StartGame(qt::Engine& e) {
   engine = &e;
   qt::SettingsPanel::copyToClipboard = [](const std::string& code) { QtCopyText(code.c_str()); };
@@ -82,6 +98,7 @@ void StartGame(qt::Engine& e) {
   // Only what the first screen shows is made before the first frame; the rest follows in idle
   // moments, or when a stage scene needs it first (?stage=N).
   auto content = qt::LoadGameContentLazily(e, "/stages");
+  content->readStage = ReadEmbeddedStage;
   content->maintenance = QtDebugParameter() == 1;
   qt::WebMark("assets");
   qt::WebWhenIdle([content] { return content->MakeStep(); });

@@ -169,7 +169,7 @@ const GameAssets& GameContent::StageAssets() const {
 
 const puzzle::StageResult& GameContent::Stage(size_t i) const {
   if (i < unreadStages.size() && !unreadStages[i].empty()) {
-    stages[i] = puzzle::LoadStageFile(unreadStages[i]);
+    stages[i] = readStage ? readStage(unreadStages[i]) : puzzle::LoadStageFile(unreadStages[i]);
     unreadStages[i].clear();
   }
   return stages[i];

@@ -2,6 +2,7 @@
 // and one scene per stage file ("Stage1" ... "Stage50").
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct GameContent {
   // the stage scenes' assets are still to be made in (null once they are).
   mutable std::vector<std::string> unreadStages;
   mutable Engine* stageAssetsEngine = nullptr;
+  // Reads and parses the stage file at a path; unset, from the file system. The web build
+  // reads the stage files compiled into the program.
+  std::function<puzzle::StageResult(const std::string& path)> readStage;
 
   // The assets with what the stage scenes use made.
   const GameAssets& StageAssets() const;

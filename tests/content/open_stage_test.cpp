@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,9 +83,10 @@ TEST(OpenStageDirectly, ARejectedStageFileLeavesTheOthersPlayable) {
   fs::remove_all(dir);
 }
 
-// Content loaded lazily reads a stage file only when its stage is entered and makes the stage
-// scenes' assets with the first of them, and the stage then is the one that content loaded at
-// once gives, object for object.
+// Content loaded lazily reads a stage file only when its stage is entered (from the files, or
+// through its own reader as the web build does) and makes the stage scenes' assets with the
+// first of them, and the stage then is the one that content loaded at once gives, object for
+// object.
 TEST(OpenStageDirectly, LazyContentBuildsTheSameStage) {
   auto objectsOf = [](Engine& engine) {
     std::vector<std::string> names;
@@ -94,15 +96,25 @@ TEST(OpenStageDirectly, LazyContentBuildsTheSameStage) {
     });
     return names;
   };
-  std::vector<std::string> scenes[2];
-  for (bool lazy : {false, true}) {
-    SCOPED_TRACE(lazy);
+  enum class Load { AtOnce, LazilyFromFiles, LazilyThroughAReader };
+  std::vector<std::string> scenes[3];
+  for (Load load : {Load::AtOnce, Load::LazilyFromFiles, Load::LazilyThroughAReader}) {
+    SCOPED_TRACE(static_cast<int>(load));
+    const bool lazy = load != Load::AtOnce;
     StageAndMissionClearManager::ResetClassData();
     Music::ResetForTests();
     TransitionScreen::ResetForTests();
     Engine engine;
     std::shared_ptr<GameContent> content = lazy ? LoadGameContentLazily(engine, QT_STAGES_DIR)
                                                 : LoadGameContent(engine, QT_STAGES_DIR);
+    std::vector<std::string> read;
+    if (load == Load::LazilyThroughAReader)
+      content->readStage = [&read](const std::string& path) {
+        read.push_back(path);
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return puzzle::ParseStage(text, path);
+      };
     ASSERT_EQ(content->stages.size(), static_cast<size_t>(kStageCount));
     EXPECT_EQ(StageAssetsMade(content->assets), !lazy);
     RegisterGameScenes(engine, content);
@@ -115,10 +127,14 @@ TEST(OpenStageDirectly, LazyContentBuildsTheSameStage) {
       for (size_t i = 0; i < content->stages.size(); ++i)
         EXPECT_EQ(content->stages[i].stage.has_value(), i == 11) << "stage " << i + 1;
     }
-    scenes[lazy ? 1 : 0] = objectsOf(engine);
+    if (load == Load::LazilyThroughAReader) {
+      EXPECT_EQ(read, std::vector<std::string>{std::string(QT_STAGES_DIR) + "/12.stage"});
+    }
+    scenes[static_cast<int>(load)] = objectsOf(engine);
   }
   EXPECT_GT(scenes[0].size(), 10u);
   EXPECT_EQ(scenes[1], scenes[0]);
+  EXPECT_EQ(scenes[2], scenes[0]);
 }
 
 }  // namespace
