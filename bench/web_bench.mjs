@@ -53,7 +53,8 @@ const STEPS = {
   frame: 'the first frame drawn (waiting for the shaders it uses to be built)',
 };
 
-// The blank page: a WebGL 2 context that clears once, timed as the game times its first frame.
+// The blank page: a WebGL 2 context that clears once, timed as the game times its first frame:
+// drawn as soon as its script runs, not at the next display callback, as the game draws its first.
 const blankDir = fs.mkdtempSync(path.join(os.tmpdir(), 'qt-blank-'));
 fs.writeFileSync(path.join(blankDir, 'index.html'), `<!doctype html>
 <html><head><meta name="viewport" content="width=device-width, initial-scale=1">
@@ -64,11 +65,9 @@ const canvas = document.getElementById('canvas');
 canvas.width = Math.round(canvas.clientWidth * Math.min(devicePixelRatio, 2));
 canvas.height = Math.round(canvas.clientHeight * Math.min(devicePixelRatio, 2));
 const gl = canvas.getContext('webgl2', { alpha: false, antialias: false });
-requestAnimationFrame(() => {
-  gl.clearColor(0.5, 0.7, 1, 1);
-  gl.clear(gl.COLOR_BUFFER_BIT);
-  window.firstFrameAt = performance.now();
-});
+gl.clearColor(0.5, 0.7, 1, 1);
+gl.clear(gl.COLOR_BUFFER_BIT);
+window.firstFrameAt = performance.now();
 </script></body></html>`);
 
 async function download(browser, url, sent) {
