@@ -18,7 +18,8 @@ float Width(const Font& font, std::string_view text, float scale) {
 }
 
 // Breaks off the next line starting at `begin`: up to a newline, or before the first word
-// that would cross `maxWidth` (a single word too long for a line stays whole).
+// that would cross `maxWidth`; a single word too long for a line (a progress code) breaks
+// before the character that would cross it.
 Line NextLine(const Font& font, std::string_view text, size_t begin, float scale, float maxWidth,
               bool wrap, size_t& next) {
   size_t i = begin;
@@ -43,6 +44,9 @@ Line NextLine(const Font& font, std::string_view text, size_t begin, float scale
       while (resume < text.size() && IsSpace(static_cast<uint8_t>(text[resume]))) ++resume;
       next = resume;
       return {begin, lastBreak, Width(font, text.substr(begin, lastBreak - begin), scale)};
+    } else if (wrap && width + advance > maxWidth && at > begin) {
+      next = at;
+      return {begin, at, width};
     }
     width += advance;
     previous = cp;

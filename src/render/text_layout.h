@@ -1,5 +1,6 @@
 // Lays a text label out in its rectangle: lines broken at '\n' and, where a word would cross
-// the right edge, before that word; lines placed by the label's alignment.
+// the right edge, before that word (a word longer than a whole line breaks where the line is
+// full); lines placed by the label's alignment.
 #pragma once
 
 #include <string_view>

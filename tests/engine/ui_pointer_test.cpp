@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/font.h"
 #include "engine/frame_stepper.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -174,6 +175,25 @@ TEST_F(InputFieldTest, ShowsTextOrPlaceholder) {
   stepper.Step();
   EXPECT_EQ(f.label->text, "7");
   EXPECT_FALSE(f.placeholder->Enabled());
+
+  // A text longer than the field shows its end after an ellipsis, on one line that fits.
+  const std::string code = "Ab3dEf6hIj9lMn2pQr5tUv8xYz0123456789";
+  f.label->fontSize = 40;
+  f.text = code;
+  stepper.Step();
+  const std::string shown = f.label->text;
+  const std::string ellipsis = "\xe2\x80\xa6";
+  ASSERT_GT(shown.size(), ellipsis.size());
+  EXPECT_EQ(shown.substr(0, ellipsis.size()), ellipsis);
+  EXPECT_EQ(code.substr(code.size() - (shown.size() - ellipsis.size())),
+            shown.substr(ellipsis.size()))
+      << "the end of the text";
+  EXPECT_LE(Font::Default().MeasureLine(shown, 40), 300);
+  EXPECT_GT(Font::Default().MeasureLine(shown, 40), 250) << "as much as fits";
+  EXPECT_EQ(f.text, code) << "the field keeps the whole text";
+  f.text = "12";
+  stepper.Step();
+  EXPECT_EQ(f.label->text, "12");
 }
 
 TEST_F(InputFieldTest, TypingEditsByCharacter) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace qt::render {
 namespace {
@@ -61,6 +62,17 @@ TEST(TextLayout, WrapsBeforeTheWordThatWouldCrossTheEdge) {
   quads.clear();
   LayoutText(font, "ab\ncd\nef", {size, {0, 0, 1000, 400}}, quads);
   EXPECT_EQ(LineCount(quads, lineHeight), 3);
+
+  // A word longer than a line (a progress code) breaks where the line is full, each line
+  // holding as much as fits: no glyph beyond the edge, and every character drawn.
+  const std::string code = "Ab3dEf6hIj9lMn2pQr5tUv8xYz";
+  float codeWidth = font.MeasureLine(code, size);
+  quads.clear();
+  LayoutText(font, "go " + code, {size, {0, 0, codeWidth * 0.4f, 400}}, quads);
+  EXPECT_EQ(LineCount(quads, lineHeight), 4) << "go, then the code on three lines";
+  const float padding = font.Spread() * size / font.PixelHeight();
+  EXPECT_LE(Bounds(quads).x + Bounds(quads).width, codeWidth * 0.4f + padding + 1);
+  EXPECT_EQ(quads.size(), code.size() + 2);
 }
 
 struct AlignCase {

@@ -1,6 +1,11 @@
 #include "engine/ui/input_field.h"
 
+#include <cmath>
+#include <string_view>
+
 #include "engine/engine.h"
+#include "engine/font.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui_system.h"
 
 namespace qt {
@@ -13,6 +18,26 @@ int CharacterCount(const std::string& s) {
   for (char c : s)
     if (!IsContinuationByte(c)) ++n;
   return n;
+}
+
+// The end of `text` that fits on one line of `shown`, after an ellipsis when the start is cut:
+// a one-line field shows where the typing is, as a browser's field scrolls.
+std::string FittingTail(const Text& shown, const std::string& text) {
+  const UiRect* rect = shown.GetUiRect();
+  const float scale = rect ? std::abs(rect->Frame().scale.x) : 0;
+  if (scale <= 0) return text;
+  const float room = rect->ScreenRect().width / scale;
+  const Font& font = Font::Default();
+  const float size = static_cast<float>(shown.fontSize);
+  if (font.MeasureLine(text, size) <= room) return text;
+  static constexpr std::string_view kEllipsis = "\xe2\x80\xa6";
+  size_t from = 0;
+  while (from < text.size()) {
+    NextCodepoint(text, from);
+    std::string tail = std::string(kEllipsis) + text.substr(from);
+    if (font.MeasureLine(tail, size) <= room) return tail;
+  }
+  return std::string(kEllipsis);
 }
 
 }  // namespace
@@ -69,7 +94,11 @@ void InputField::OnPress(const UiPointer&) { Focus(); }
 void InputField::OnDisable() { Unfocus(); }
 
 void InputField::AfterFrame() {
-  if (Text* shown = label.Get()) shown->text = text;
+  // Laid out again only when the text changes: the shown text stays as it was otherwise.
+  if (Text* shown = label.Get(); shown && text != shownFor_) {
+    shownFor_ = text;
+    shown->text = FittingTail(*shown, text);
+  }
   if (Text* hint = placeholder.Get()) hint->SetEnabled(text.empty());
 }
 

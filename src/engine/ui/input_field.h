@@ -39,6 +39,9 @@ class InputField : public ComponentOf<InputField>, public PointerHandler {
   void OnDisable() override;
   // Keeps the shown text and the placeholder in step with `text`, however `text` was set.
   void AfterFrame() override;
+
+ private:
+  std::string shownFor_;  // the text the label was last fitted to
 };
 
 }  // namespace qt
