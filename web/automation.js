@@ -50,6 +50,11 @@
         _free(pointer);
       }
     },
+    // Every label drawn now, in draw order: [{ name, text, fontSize, alpha, x, y, width,
+    // height, box, parent }], fontSize the em size in CSS pixels (as a browser sizes fonts),
+    // x ... height the bounds of the glyphs' ink, box the label's own rectangle and parent its
+    // parent's, all in CSS pixels of the viewport.
+    texts: function () { return ask('_QuarterturnTexts') || []; },
     // { stageCount, stage, mission, selectOk, clearEffect, curPage } from the saved progress.
     progress: function () { return ask('_QuarterturnProgress'); },
     // Every debug-log line so far, in order; errors() the same for the error log.

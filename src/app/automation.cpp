@@ -5,16 +5,19 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "content/tutorial_names.h"
 #include "engine/audio_source.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/font.h"
 #include "engine/mesh_renderer.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui_system.h"
 #include "game/assist/hint_tally.h"
 #include "game/assist/stage_hint.h"
@@ -30,6 +33,7 @@
 #include "game/select/dynamite_scroll_rect.h"
 #include "game/title/tutorial.h"
 #include "platform/web/canvas_fit.h"
+#include "render/text_layout.h"
 
 namespace qt {
 namespace {
@@ -192,6 +196,59 @@ std::string AutomationFind(const Engine& engine, std::string_view name, const Ca
   const Button* button = object->FindOwn<Button>();
   j["interactable"] = button != nullptr && button->IsInteractable();
   return Dump(j);
+}
+
+std::string AutomationTexts(const Engine& engine, const CanvasFit& fit, Vec2 canvasOrigin) {
+  auto cssRect = [&](Rect screen) {
+    Rect css = fit.ScreenToCss(screen);
+    return Json{{"x", css.x + canvasOrigin.x},
+                {"y", css.y + canvasOrigin.y},
+                {"width", css.width},
+                {"height", css.height}};
+  };
+  const Font& font = Font::Default();
+  const float emPerPixelHeight = font.EmSize() / font.PixelHeight();
+  const float cssPerPixel = 1 / fit.PixelsPerCss().y;
+  std::vector<render::GlyphQuad> glyphs;
+  Json list = Json::array();
+  // The same layout the renderer draws with; a glyph's quad carries the distance field's
+  // padding around its ink.
+  UiSystem::VisitInDrawOrder(engine, [&](Graphic& graphic) {
+    const auto* text = dynamic_cast<const Text*>(&graphic);
+    const UiRect* rect = graphic.GetUiRect();
+    if (!text || !rect || text->text.empty()) return;
+    UiFrame frame = rect->Frame();
+    render::TextLayoutDesc desc;
+    desc.pixelSize = static_cast<float>(text->fontSize) * std::abs(frame.scale.y);
+    desc.box = rect->ScreenRect();
+    desc.alignment = text->alignment;
+    glyphs.clear();
+    render::LayoutText(font, text->text, desc, glyphs);
+    const float pad = font.Spread() * desc.pixelSize / font.PixelHeight();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const render::GlyphQuad& g : glyphs) {
+      x0 = std::min(x0, g.screen.x + pad), y0 = std::min(y0, g.screen.y + pad);
+      x1 = std::max(x1, g.screen.x + g.screen.width - pad);
+      y1 = std::max(y1, g.screen.y + g.screen.height - pad);
+    }
+    Json j;
+    j["name"] = graphic.Object().Name();
+    j["text"] = text->text;
+    j["fontSize"] = desc.pixelSize * cssPerPixel * emPerPixelHeight;
+    j["alpha"] = text->GetColor().a;
+    if (x0 <= x1 && y0 <= y1) {
+      Json ink = cssRect({x0, y0, x1 - x0, y1 - y0});
+      for (const char* key : {"x", "y", "width", "height"}) j[key] = ink[key];
+    } else {
+      j["x"] = j["y"] = j["width"] = j["height"] = nullptr;
+    }
+    j["box"] = cssRect(desc.box);
+    const SceneObject* parent = graphic.Object().Parent();
+    std::optional<Rect> parentRect = parent ? UiSystem::ScreenRectOf(*parent) : std::nullopt;
+    j["parent"] = parentRect ? cssRect(*parentRect) : Json();
+    list.push_back(std::move(j));
+  });
+  return Dump(list);
 }
 
 std::string AutomationProgress(const PrefStore& prefs) {

@@ -39,6 +39,13 @@ std::string AutomationText(const Engine& engine, std::string_view name);
 std::string AutomationFind(const Engine& engine, std::string_view name, const CanvasFit& fit,
                            Vec2 canvasOrigin);
 
+// Every label drawn now, in draw order: a JSON array of { name, text, fontSize, alpha, x, y,
+// width, height, box, parent }. fontSize is the size a browser would give it, the em square in
+// CSS pixels; x, y, width and height are the bounds of its glyphs' ink in CSS pixels of the
+// viewport (null for text that draws nothing); box is the label's own rectangle and parent its
+// parent's, each { x, y, width, height }. Empty labels are left out.
+std::string AutomationTexts(const Engine& engine, const CanvasFit& fit, Vec2 canvasOrigin);
+
 // { stageCount, stage, mission, selectOk, clearEffect, curPage } read back from the store.
 std::string AutomationProgress(const PrefStore& prefs);
 

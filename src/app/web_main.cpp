@@ -153,6 +153,11 @@ EMSCRIPTEN_KEEPALIVE const char* QuarterturnFind(const char* name) {
   return Answer(qt::AutomationFind(*engine, name, qt::WebCanvas(), qt::WebCanvasOrigin()));
 }
 
+EMSCRIPTEN_KEEPALIVE const char* QuarterturnTexts() {
+  if (!engine) return "null";
+  return Answer(qt::AutomationTexts(*engine, qt::WebCanvas(), qt::WebCanvasOrigin()));
+}
+
 EMSCRIPTEN_KEEPALIVE const char* QuarterturnProgress() {
   return engine ? Answer(qt::AutomationProgress(engine->Prefs())) : "null";
 }

@@ -127,6 +127,7 @@ std::unique_ptr<Font> Font::Bake(std::vector<uint8_t> ttf, const std::vector<uin
   font->ascent_ = static_cast<float>(ascent) * impl.scale;
   font->descent_ = static_cast<float>(descent) * impl.scale;
   font->lineHeight_ = static_cast<float>(ascent - descent + lineGap) * impl.scale;
+  font->emSize_ = impl.scale / stbtt_ScaleForMappingEmToPixels(&impl.info, 1);
   font->spread_ = static_cast<float>(padding);
   // The field falls from the edge value to 0 over `padding` pixels outside the glyph.
   float perPixel = static_cast<float>(kEdgeValue) / static_cast<float>(padding);

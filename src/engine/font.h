@@ -49,6 +49,9 @@ class Font {
   float Ascent() const { return ascent_; }    // above the baseline, bake pixels
   float Descent() const { return descent_; }  // below it, as a negative number
   float LineHeight() const { return lineHeight_; }
+  // The em square, bake pixels: what a browser's font size measures, a little less than the
+  // pixel height (ascent minus descent) that sizes text here.
+  float EmSize() const { return emSize_; }
   // Bake pixels from a glyph's edge to where its distance field reaches 0 (outside) or 255.
   float Spread() const { return spread_; }
   // The edge's value in the field, 0..255.
@@ -76,7 +79,7 @@ class Font {
   std::unique_ptr<Impl> impl_;
   std::vector<Glyph> glyphs_;  // sorted by codepoint
   TexturePtr atlas_;
-  float pixelHeight_ = 0, ascent_ = 0, descent_ = 0, lineHeight_ = 0, spread_ = 0;
+  float pixelHeight_ = 0, ascent_ = 0, descent_ = 0, lineHeight_ = 0, spread_ = 0, emSize_ = 0;
   const Glyph* fallback_ = nullptr;
 };
 

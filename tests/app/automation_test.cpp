@@ -12,9 +12,11 @@
 #include "content/scenes.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/font.h"
 #include "engine/frame_stepper.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/flow/music.h"
 #include "game/flow/transition_screen.h"
 #include "game/progress/array_prefs.h"
@@ -179,6 +181,44 @@ TEST_F(AutomationTest, FoundRectanglesAreWhereTapsReachTheirObjects) {
   EXPECT_TRUE(Find("NoSuchObject").is_null());
   engine.Find("YourMove")->SetActive(false);
   EXPECT_TRUE(Find("YourMove").is_null()) << "inactive objects are not found";
+}
+
+TEST_F(AutomationTest, TextsGiveEachDrawnLabelsSizeAndInk) {
+  engine.LoadSceneNow(0);
+  stepper.StepSeconds(1.5f);
+  Json texts = Json::parse(AutomationTexts(engine, kFit, kOrigin));
+  auto named = [&](const std::string& text) {
+    for (const Json& t : texts)
+      if (t["text"] == text) return t;
+    return Json();
+  };
+  Json start = named("Start");
+  ASSERT_FALSE(start.is_null());
+  // The title's canvas follows the width on a phone twice as tall as wide: 390 / 1080 CSS
+  // pixels a canvas unit; the em is the font's own share of its pixel height.
+  const Text& label = *engine.Find("StartButton")->FindBelow<Text>();
+  const Font& font = Font::Default();
+  float em =
+      static_cast<float>(label.fontSize) * 390.0f / 1080.0f * font.EmSize() / font.PixelHeight();
+  EXPECT_NEAR(start["fontSize"].get<float>(), em, 0.01f);
+  EXPECT_GT(font.EmSize(), font.PixelHeight() * 0.8f) << "the em is near the pixel height";
+  EXPECT_LT(font.EmSize(), font.PixelHeight());
+  // The ink of "Start" lies inside the button, narrower than it and as tall as its capital.
+  Json button = Find("StartButton");
+  EXPECT_EQ(start["box"], Json({{"x", button["x"]},
+                                {"y", button["y"]},
+                                {"width", button["width"]},
+                                {"height", button["height"]}}));
+  EXPECT_EQ(start["parent"], start["box"]) << "the label fills its button";
+  float x = start["x"], y = start["y"], w = start["width"], h = start["height"];
+  EXPECT_GT(x, button["x"].get<float>());
+  EXPECT_LT(x + w, button["x"].get<float>() + button["width"].get<float>());
+  EXPECT_GT(y, button["y"].get<float>());
+  EXPECT_LT(y + h, button["y"].get<float>() + button["height"].get<float>());
+  EXPECT_NEAR(h, em * 0.73f, em * 0.06f) << "the cap height of DejaVu Sans is 0.73 em";
+  // The closed settings panel draws nothing.
+  EXPECT_TRUE(named("Close").is_null());
+  EXPECT_FALSE(named("Settings").is_null()) << "its button does";
 }
 
 TEST_F(AutomationTest, ADisabledButtonIsNotInteractable) {
