@@ -79,7 +79,9 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   ui.SAMC = &store;
 
   // An opaque panel: the board must not show through the result.
-  const Vec2 panelSize{940, 1320};
+  // Tall enough for the two notes between the picture and the buttons at the smallest text
+  // size; it stays inside the 1920 units of any screen's height.
+  const Vec2 panelSize{940, 1560};
   Image& panel = MakeImage(engine, "Panel", canvas.GetTransform(), {0.5f, 0.5f}, {0, -2000},
                            panelSize, {1, 1, 1, 1});
   panel.sprite = PanelSprite(panelSize, 120, kPanel);
@@ -95,16 +97,17 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
 
   // Moves and par side by side, each with its caption, and the star between them (over a
   // faint empty star, so that a clear without it still looks composed).
-  const float counterRow = -300;
+  const float counterRow = -330;
   const struct {
     const char* caption;
     float x;
   } captions[] = {{"MOVES", -250}, {"PAR", 250}};
   for (const auto& c : captions) {
-    Text& caption = MakeLabel(engine, "Caption", p, c.caption, 46, {0.35f, 0.40f, 0.55f, 1});
+    Text& caption =
+        MakeLabel(engine, "Caption", p, c.caption, kSmallestText, {0.32f, 0.37f, 0.52f, 1});
     UiRect& r = *caption.GetUiRect();
     r.anchorMin = r.anchorMax = {0.5f, 1};
-    r.sizeOffset = {300, 70};
+    r.sizeOffset = {300, 80};
     r.anchoredPosition = {c.x, counterRow + 110};
   }
   ui.YourMove =
@@ -125,7 +128,7 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   // The picture's frame, its inside painted, so that a stage without a picture still shows a
   // finished frame; the picture fills the inside.
   ui.PuzzleFrame =
-      &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, -40}, {540, 540}, {1, 1, 1, 0});
+      &MakeImage(engine, "PuzzleFrame", p, {0.5f, 0.5f}, {0, 60}, {540, 540}, {1, 1, 1, 0});
   ui.PuzzleFrame->sprite = PictureFrameSprite();
   ui.PuzzleFrame->pointerTarget = false;
   ui.PuzzleImage = &MakeImage(engine, "PuzzleImage", ui.PuzzleFrame->GetTransform(), {0.5f, 0.5f},
@@ -146,11 +149,12 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   ui.NewGoHomeButton = &newHome;
   // Offered with the first clear of a world's last stage: home is where its picture is.
   Text& lead = MakeLabel(engine, "NewWorldText", newHome.GetTransform(),
-                         "World complete! See its picture at home.", 44, kInk);
+                         "World complete! See its picture at home.", kSmallestText, kInk);
   UiRect& leadRect = *lead.GetUiRect();
   leadRect.anchorMin = leadRect.anchorMax = {0.5f, 1};
-  leadRect.sizeOffset = {860, 70};
-  leadRect.anchoredPosition = {-160, 60};
+  // Two lines, over the two buttons and under the hint note.
+  leadRect.sizeOffset = {860, 150};
+  leadRect.anchoredPosition = {-160, 100};
   return &root;
 }
 

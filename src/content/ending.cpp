@@ -74,9 +74,9 @@ ObjectRef MakeEndingTemplate(Engine& engine) {
   Text& title = MakeLabel(engine, "EndingTitle", banner.GetTransform(), "ALL 50 CLEARED!", 92,
                           {0.45f, 0.2f, 0.05f, 1});
   title.Object().FindOwn<UiRect>()->anchoredPosition = {0, 70};
-  Text& thanks =
-      MakeLabel(engine, "EndingThanks", banner.GetTransform(),
-                "Every picture is yours.\nThank you for playing!", 50, {0.45f, 0.25f, 0.1f, 1});
+  Text& thanks = MakeLabel(engine, "EndingThanks", banner.GetTransform(),
+                           "Every picture is yours.\nThank you for playing!", kSmallestText,
+                           {0.45f, 0.25f, 0.1f, 1});
   thanks.Object().FindOwn<UiRect>()->anchoredPosition = {0, -90};
   return &root;
 }

@@ -80,8 +80,8 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   shadow.Object().FindOwn<UiRect>()->anchoredPosition = {6, 294};
   Text& title = MakeLabel(engine, "Title", c, "QUARTERTURN", 120, kInk);
   title.Object().FindOwn<UiRect>()->anchoredPosition = {0, 300};
-  Text& tagline =
-      MakeLabel(engine, "Tagline", c, "roll, join, unlock", 56, {0.25f, 0.35f, 0.55f, 1});
+  Text& tagline = MakeLabel(engine, "Tagline", c, "roll, join, unlock", kSmallestText,
+                            {0.25f, 0.35f, 0.55f, 1});
   tagline.Object().FindOwn<UiRect>()->anchoredPosition = {0, 170};
   Button& start =
       MakeButton(engine, "StartButton", c, {0.5f, 0.5f}, {0, -400}, {560, 180}, "Start", kButton);
@@ -95,11 +95,11 @@ void BuildTitle(Engine& engine, const GameContent& content) {
 
   // The prompt under the button, blinking once the cover is gone.
   Image& prompt =
-      MakeImage(engine, "StartPrompt", c, {0.5f, 0.5f}, {0, -600}, {640, 110}, {1, 1, 1, 0});
-  prompt.sprite = RoundedSprite({640, 110}, 55, {0.88f, 0.95f, 1, 1});
+      MakeImage(engine, "StartPrompt", c, {0.5f, 0.5f}, {0, -610}, {720, 130}, {1, 1, 1, 0});
+  prompt.sprite = RoundedSprite({720, 130}, 65, {0.88f, 0.95f, 1, 1});
   prompt.pointerTarget = false;
-  Text& words = MakeLabel(engine, "PromptText", prompt.GetTransform(), "Tap Start to play", 50,
-                          {0.20f, 0.35f, 0.65f, 0});
+  Text& words = MakeLabel(engine, "PromptText", prompt.GetTransform(), "Tap Start to play",
+                          kSmallestText, {0.20f, 0.35f, 0.65f, 0});
   auto& follower = prompt.Object().AddComponent<AlphaFollower>();
   follower.source = &prompt;
   follower.target = &words;
@@ -127,7 +127,7 @@ void BuildRejectedStage(Engine& engine, const GameContent& content, const std::s
   AddBackKey(engine, "StageSelect");
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& c = canvas.GetTransform();
-  MakeLabel(engine, "Error", c, "This stage could not be loaded:\n" + error, 44, kInk);
+  MakeLabel(engine, "Error", c, "This stage could not be loaded:\n" + error, kSmallestText, kInk);
   Button& home =
       MakeButton(engine, "GoHomeButton", c, {0.5f, 0}, {0, 300}, {400, 160}, "Home", kButton);
   Ref<SceneChangeTemplate> change = &home.Object().AddComponent<SceneChangeTemplate>();

@@ -37,6 +37,14 @@ Button& Action(Engine& engine, const char* name, Transform& parent, Vec2 offset,
   return b;
 }
 
+// A label of `size` centred at `offset` from its parent's centre, its lines broken to that width.
+void Place(Text& label, Vec2 offset, Vec2 size) {
+  UiRect& r = *label.GetUiRect();
+  r.anchorMin = r.anchorMax = {0.5f, 0.5f};
+  r.sizeOffset = size;
+  r.anchoredPosition = offset;
+}
+
 }  // namespace
 
 void AddSettingsPanel(Engine& engine) {
@@ -45,7 +53,7 @@ void AddSettingsPanel(Engine& engine) {
   auto& settings = canvas.AddComponent<SettingsPanel>();
   Ref<SettingsPanel> ref = &settings;
 
-  Button& open = MakeButton(engine, "SettingsButton", c, {1, 0}, {-170, 100}, {270, 150},
+  Button& open = MakeButton(engine, "SettingsButton", c, {1, 0}, {-190, 100}, {340, 150},
                             "Settings", kSettings);
   open.onClick.Add([ref] {
     if (ref) ref->Open();
@@ -56,50 +64,56 @@ void AddSettingsPanel(Engine& engine) {
   MakeFill(layer);
   layer.AddComponent<Image>().SetColor({0.05f, 0.08f, 0.15f, 0.55f});
   settings.panel = &layer;
+  // Tall enough for six finger-sized controls 150 units high, 30 or more apart (44 points and
+  // 9 between them on the smallest phone), with a shown code on up to three lines and a message
+  // on two; it stays inside the 1920 units of any screen's height.
   Image& card = MakeImage(engine, "SettingsCard", layer.GetTransform(), {0.5f, 0.5f}, {0, 0},
-                          {960, 1320}, {1, 1, 1, 0.97f});
-  card.sprite = RoundedSprite({960, 1320}, 100);
+                          {960, 1800}, {1, 1, 1, 0.97f});
+  card.sprite = RoundedSprite({960, 1800}, 100);
   Transform& p = card.GetTransform();
   Text& title = MakeLabel(engine, "SettingsTitle", p, "Settings", 80, kInk);
-  title.Object().FindOwn<UiRect>()->anchoredPosition = {0, 540};
+  title.Object().FindOwn<UiRect>()->anchoredPosition = {0, 790};
   title.pointerTarget = false;
 
-  Button& music = Action(engine, "MusicToggle", p, {0, 380}, {620, 140}, "Music: on", kToggle, ref,
+  Button& music = Action(engine, "MusicToggle", p, {0, 640}, {620, 150}, "Music: on", kToggle, ref,
                          [](SettingsPanel& s) { s.ToggleMusic(); });
-  Button& effects = Action(engine, "EffectsToggle", p, {0, 210}, {620, 140}, "Effects: on", kToggle,
+  Button& effects = Action(engine, "EffectsToggle", p, {0, 460}, {620, 150}, "Effects: on", kToggle,
                            ref, [](SettingsPanel& s) { s.ToggleEffects(); });
   settings.musicLabel = LabelOf(music);
   settings.effectsLabel = LabelOf(effects);
 
-  Action(engine, "ProgressCodeCopy", p, {0, 30}, {720, 130}, "Copy progress code", kCode, ref,
+  Action(engine, "ProgressCodeCopy", p, {0, 280}, {760, 150}, "Copy progress code", kCode, ref,
          [](SettingsPanel& s) { s.ShowCode(); });
-  Text& code = MakeLabel(engine, "ProgressCodeText", p, "", 32, kInk);
-  code.Object().FindOwn<UiRect>()->anchoredPosition = {0, -80};
+  // The code is one long word: it breaks where a line is full.
+  Text& code = MakeLabel(engine, "ProgressCodeText", p, "", kSmallestText, kInk);
+  Place(code, {0, 70}, {880, 210});
   code.pointerTarget = false;
   settings.codeText = &code;
 
-  Image& box = MakeImage(engine, "ProgressCodeField", p, {0.5f, 0.5f}, {0, -200}, {880, 120},
+  Image& box = MakeImage(engine, "ProgressCodeField", p, {0.5f, 0.5f}, {0, -150}, {880, 150},
                          {0.93f, 0.95f, 0.99f, 1});
-  box.sprite = RoundedSprite({880, 120}, 30);
+  box.sprite = RoundedSprite({880, 150}, 36);
   InputField& field = box.Object().AddComponent<InputField>();
   field.maxCharacters = 200;
-  Text& typed = MakeLabel(engine, "Typed", box.GetTransform(), "", 32, kInk);
+  Text& typed = MakeLabel(engine, "Typed", box.GetTransform(), "", kSmallestText, kInk);
   Text& placeholder = MakeLabel(engine, "Placeholder", box.GetTransform(), "Enter progress code",
-                                40, {0.55f, 0.58f, 0.66f, 1});
+                                kSmallestText, {0.40f, 0.43f, 0.51f, 1});
+  Place(typed, {0, 0}, {840, 150});
+  Place(placeholder, {0, 0}, {840, 150});
   typed.pointerTarget = false;
   placeholder.pointerTarget = false;
   field.label = &typed;
   field.placeholder = &placeholder;
   settings.codeField = &field;
 
-  Action(engine, "ProgressCodeApply", p, {0, -340}, {620, 130}, "Use this code", kCode, ref,
+  Action(engine, "ProgressCodeApply", p, {0, -340}, {620, 150}, "Use this code", kCode, ref,
          [](SettingsPanel& s) { s.ApplyCode(); });
-  Text& message = MakeLabel(engine, "ProgressCodeMessage", p, "", 40, kInk);
-  message.Object().FindOwn<UiRect>()->anchoredPosition = {0, -450};
+  Text& message = MakeLabel(engine, "ProgressCodeMessage", p, "", kSmallestText, kInk);
+  Place(message, {0, -530}, {880, 140});
   message.pointerTarget = false;
   settings.codeMessage = &message;
 
-  Button& close = Action(engine, "SettingsClose", p, {0, -540}, {400, 130}, "Close", kSettings, ref,
+  Button& close = Action(engine, "SettingsClose", p, {0, -720}, {400, 150}, "Close", kSettings, ref,
                          [](SettingsPanel& s) { s.Close(); });
   close.Object().AddComponent<KeyShortcut>().Bind({Key::Escape});
 }

@@ -55,10 +55,10 @@ void AddStageAssists(Engine& engine, const puzzle::Stage& stage, const GameAsset
   undo.Object().AddComponent<KeyShortcut>().Bind({Key::Z});
 
   Image& card =
-      MakeImage(engine, "HintMessage", c, {0.5f, 0}, {0, 350}, {960, 150}, {1, 1, 1, 0.92f});
-  card.sprite = RoundedSprite({960, 150}, 50);
+      MakeImage(engine, "HintMessage", c, {0.5f, 0}, {0, 370}, {960, 190}, {1, 1, 1, 0.92f});
+  card.sprite = RoundedSprite({960, 190}, 50);
   card.pointerTarget = false;
-  Text& words = MakeLabel(engine, "HintWords", card.GetTransform(), "", 44, kWords);
+  Text& words = MakeLabel(engine, "HintWords", card.GetTransform(), "", kSmallestText, kWords);
   words.pointerTarget = false;
   card.Object().SetActive(false);
   Image& pointer = MakeImage(engine, "HintRetryPointer", c, {0.5f, 0.5f}, {0, 0}, {70, 70}, kHint);
@@ -87,10 +87,11 @@ void AddStageAssists(Engine& engine, const puzzle::Stage& stage, const GameAsset
 }
 
 void AddHintNote(Engine& engine, Transform& panel) {
-  Text& note = MakeLabel(engine, "WithHints", panel, "with hints", 48, {0.55f, 0.45f, 0.20f, 1});
+  Text& note =
+      MakeLabel(engine, "WithHints", panel, "with hints", kSmallestText, {0.50f, 0.40f, 0.15f, 1});
   note.alignment = TextAlignment::TopCenter;
   // Between the picture frame and the buttons, clear of the title and the star.
-  note.Object().FindOwn<UiRect>()->anchoredPosition = {0, -992};
+  note.Object().FindOwn<UiRect>()->anchoredPosition = {0, -1020};
   note.Object().AddComponent<HintNote>();
 }
 

@@ -273,19 +273,20 @@ SceneObject& BuildPiece(Engine& engine, const puzzle::Stage& stage, const GameAs
 Transform& BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameAssets& assets) {
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
   Transform& parent = MakeSafeArea(engine, canvas);
-  // Rounded cards behind the counters, each with its caption; they let the pointer through.
+  // Rounded cards behind the counters, each with its caption under the digits; they let the
+  // pointer through.
   const struct {
     const char* name;
     const char* caption;
     float x;
   } cards[] = {{"YourMoveCard", "MOVES", -190}, {"DesignMoveCard", "PAR", 190}};
   for (const auto& card : cards) {
-    Image& panel = MakeImage(engine, card.name, parent, {0.5f, 1}, {card.x, -180}, {260, 220},
+    Image& panel = MakeImage(engine, card.name, parent, {0.5f, 1}, {card.x, -200}, {300, 260},
                              {1, 1, 1, 0.88f});
-    panel.sprite = RoundedSprite({260, 220}, 60);
+    panel.sprite = RoundedSprite({300, 260}, 60);
     panel.pointerTarget = false;
-    Text& caption = MakeLabel(engine, "Caption", panel.GetTransform(), card.caption, 44,
-                              {0.35f, 0.40f, 0.55f, 1});
+    Text& caption = MakeLabel(engine, "Caption", panel.GetTransform(), card.caption, kSmallestText,
+                              {0.32f, 0.37f, 0.52f, 1});
     caption.alignment = TextAlignment::BottomCenter;
     caption.Object().FindOwn<UiRect>()->anchoredPosition = {0, 14};
   }
@@ -300,7 +301,6 @@ Transform& BuildCounters(Engine& engine, const puzzle::Stage& stage, const GameA
 Button& CornerButton(Engine& engine, const char* name, Transform& parent, Vec2 anchor, Vec2 offset,
                      const char* label) {
   Button& button = MakeButton(engine, name, parent, anchor, offset, {150, 150}, label, kControl);
-  button.Object().FindBelow<Text>()->fontSize = 54;
   return button;
 }
 
@@ -333,7 +333,7 @@ void BuildStageControls(Engine& engine, Transform& hud) {
                           {860, 560}, {1, 1, 1, 0.97f});
   card.sprite = RoundedSprite({860, 560}, 100);
   Text& question = MakeLabel(engine, "Question", card.GetTransform(), "Back to the stage select?",
-                             60, {0.18f, 0.22f, 0.34f, 1});
+                             kSmallestText, {0.18f, 0.22f, 0.34f, 1});
   question.Object().FindOwn<UiRect>()->anchoredPosition = {0, 90};
   Button& yes = MakeButton(engine, "YesButton", card.GetTransform(), {0.5f, 0}, {-190, 130},
                            {320, 150}, "Yes", {0.09f, 0.45f, 0.24f, 1});
@@ -365,12 +365,13 @@ void BuildStageControls(Engine& engine, Transform& hud) {
   });
 }
 
-// "2 - 3" under the counters for stage 13: the world and the stage within it, as number
+// "2 - 3" under the counters' cards for stage 13: the world and the stage within it, as number
 // pictures, on a canvas of its own.
 void BuildStageWorldLabel(Engine& engine) {
   SceneObject& canvas = MakeCanvas(engine, "LabelCanvas", 0);
-  Image& pill = MakeImage(engine, "StageWorldLabel", canvas.GetTransform(), {0.5f, 1}, {0, -345},
-                          {300, 100}, {1, 1, 1, 0.88f});
+  // In the safe area like the cards above it, so that a notch moves both alike.
+  Image& pill = MakeImage(engine, "StageWorldLabel", MakeSafeArea(engine, canvas), {0.5f, 1},
+                          {0, -400}, {300, 100}, {1, 1, 1, 0.88f});
   pill.sprite = RoundedSprite({300, 100}, 50);
   pill.pointerTarget = false;
   Transform& p = pill.GetTransform();

@@ -78,7 +78,7 @@ PageParts BuildPicture(Engine& engine, Transform& page, int world,
     slot.sprite = RoundedSprite({kPiece - 8, kPiece - 8}, 30);
     slot.pointerTarget = false;
     Text& number = MakeLabel(engine, "SlotNumber", slot.GetTransform(),
-                             std::to_string(world * 10 + k + 1), 54, {1, 1, 1, 0.45f});
+                             std::to_string(world * 10 + k + 1), kSmallestText, {1, 1, 1, 0.45f});
     (void)number;
   }
   // Mission medals first: a stage's record keeps the picture registered last, which must be
@@ -108,10 +108,10 @@ PageParts BuildPicture(Engine& engine, Transform& page, int world,
   }
   Image& ribbon =
       MakeImage(engine, "CompleteRibbon", page, {0.5f, 0.5f},
-                kPictureCentre + Vec2{0, -pictureSize.y / 2 - 6}, {520, 96}, {1, 1, 1, 1});
-  ribbon.sprite = RoundedSprite({520, 96}, 48, {1.0f, 0.80f, 0.25f, 1});
+                kPictureCentre + Vec2{0, -pictureSize.y / 2 - 6}, {720, 110}, {1, 1, 1, 1});
+  ribbon.sprite = RoundedSprite({720, 110}, 55, {1.0f, 0.80f, 0.25f, 1});
   ribbon.pointerTarget = false;
-  MakeLabel(engine, "RibbonText", ribbon.GetTransform(), "WORLD COMPLETE!", 50,
+  MakeLabel(engine, "RibbonText", ribbon.GetTransform(), "WORLD COMPLETE!", kSmallestText,
             {0.45f, 0.22f, 0.05f, 1});
   ribbon.Object().SetActive(false);
   parts.ribbon = &ribbon.Object();
@@ -128,7 +128,7 @@ Stage& BuildStageButton(Engine& engine, Transform& page, int number, int slot,
   if (Image* face = button.targetGraphic.Get()) face->sprite = faces[0];
   SceneObject& o = button.Object();
   if (Text* label = o.FindBelow<Text>()) {
-    label->fontSize = 64;
+    label->fontSize = kSmallestText;
     // A little below the middle: the tile's corner mark sits above.
     label->Object().FindOwn<UiRect>()->anchoredPosition = {-4, -8};
   }
@@ -207,7 +207,8 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
         engine.CreateObject("World" + std::to_string(w + 1), &contentObject.GetTransform());
     page.AddComponent<UiRect>();
     Transform& p = page.GetTransform();
-    Text& name = MakeLabel(engine, "WorldName", p, WorldName(w), 66, Darker(WorldColor(w), 0.6f));
+    Text& name =
+        MakeLabel(engine, "WorldName", p, WorldName(w), kSmallestText, Darker(WorldColor(w), 0.6f));
     name.Object().FindOwn<UiRect>()->anchoredPosition = {0, 535};
     std::vector<Stage*> stages;
     for (int k = 0; k < kStagesPerWorld && w * kStagesPerWorld + k < stageCount; ++k)
@@ -226,12 +227,12 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
   SceneObject& header = engine.CreateObject("PageHeader", &c);
   MakeFill(header);
   Image& badge = MakeImage(engine, "PageBadge", header.GetTransform(), {0.5f, 1}, {0, -300},
-                           {360, 140}, {1, 1, 1, 1});
-  badge.sprite = RoundedSprite({360, 140}, 70, {1, 1, 1, 1});
+                           {420, 140}, {1, 1, 1, 1});
+  badge.sprite = RoundedSprite({420, 140}, 70, {1, 1, 1, 1});
   badge.pointerTarget = false;
-  Text& world = MakeLabel(engine, "WorldWord", badge.GetTransform(), "WORLD", 54, kInk);
-  world.Object().FindOwn<UiRect>()->anchoredPosition = {-45, 4};
-  Image& number = MakeImage(engine, "PageNumber", badge.GetTransform(), {0.5f, 0.5f}, {110, 4},
+  Text& world = MakeLabel(engine, "WorldWord", badge.GetTransform(), "WORLD", kSmallestText, kInk);
+  world.Object().FindOwn<UiRect>()->anchoredPosition = {-55, 4};
+  Image& number = MakeImage(engine, "PageNumber", badge.GetTransform(), {0.5f, 0.5f}, {140, 4},
                             {70, 100}, {1, 1, 1, 1});
   number.pointerTarget = false;
   auto& label = number.Object().AddComponent<StagePageImage>();
@@ -250,13 +251,15 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
   arrows.Right = &right.Object();
   arrows.Left = &left.Object();
 
-  Text& hint = MakeLabel(engine, "Hint", c, "Swipe or tap the arrows for more worlds", 40,
-                         {0.30f, 0.36f, 0.52f, 0.8f});
+  // Short enough for one line at the smallest size on the narrowest layout, above the
+  // settings button.
+  Text& hint = MakeLabel(engine, "Hint", c, "Swipe for more worlds", kSmallestText,
+                         {0.30f, 0.36f, 0.52f, 1});
   UiRect& hintRect = *hint.GetUiRect();
   hintRect.anchorMin = {0, 0};
   hintRect.anchorMax = {1, 0};
   hintRect.sizeOffset = {0, 80};
-  hintRect.anchoredPosition = {0, 200};
+  hintRect.anchoredPosition = {0, 260};
   AddSettingsPanel(engine);
 }
 

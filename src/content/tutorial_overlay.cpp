@@ -40,45 +40,45 @@ const std::vector<Overlay>& Overlays() {
   static const std::vector<Overlay> overlays{
       {"basics",
        "How to play",
-       {{"Swipe to roll your block\na quarter turn.",
+       {{"Swipe to roll your\nblock a quarter turn.",
          {5,
           5,
           "  .    .  ..P..  .    .  ",
           {{2, 2, 2, 0}, {2, 2, 4, 2}, {2, 2, 2, 4}, {2, 2, 0, 2}}},
          {0.5f, 0.5f}},
-        {"MOVES counts your rolls.\nPAR is the number to beat.",
+        {"MOVES counts your\nrolls. PAR is the\nnumber to beat.",
          {5, 3, "....O.###.P....", {{0, 2, 4, 2}, {4, 2, 4, 0}}},
          {0.9f, 0.83f}},
-        {"Reach the goal within par\nto earn the star.",
+        {"Reach the goal within\npar to earn the star.",
          {4, 2, "..PO....", {{2, 0, 3, 0}}},
          {0.85f, 0.7f}}}},
       {"union",
        "Loose cubes",
-       {{"Roll next to an orange cube\nand it joins your block.",
+       {{"Roll next to an orange\ncube and it joins\nyour block.",
          {5, 3, "......P.U......", {{1, 1, 2, 1}}},
          {0.7f, 0.5f}},
-        {"Joined cubes roll with you\nas one bigger block.",
+        {"Joined cubes roll with\nyou as one bigger\nblock.",
          {5, 3, "......PU.......", {{2, 1, 4, 1}}},
          {0.4f, 0.5f}}}},
       {"ghost",
        "Ghost cubes",
-       {{"A ghost cube joins you\nlike any other cube.",
+       {{"A ghost cube joins\nyou like any other\ncube.",
          {5, 3, "......P.G......", {{1, 1, 2, 1}}},
          {0.7f, 0.5f}},
-        {"Then it fades almost away,\nbut your block keeps its shape.",
+        {"Then it fades almost\naway, but your block\nkeeps its shape.",
          {5, 3, "......Pg.......", {{2, 1, 4, 1}}},
          {0.4f, 0.5f}}}},
       {"keys",
        "Keys",
-       {{"Pick up the key cube and\ncarry it to the keyhole.",
+       {{"Pick up the key cube\nand carry it to\nthe keyhole.",
          {5, 3, ".H..O......KP..", {{1, 2, 1, 0}}},
          {0.3f, 0.83f}},
-        {"With the key in its keyhole,\nthe goal opens. Go!",
+        {"With the key in its\nkeyhole, the goal\nopens. Go!",
          {5, 2, ".HPO.......", {{2, 0, 3, 0}}},
          {0.7f, 0.75f}}}},
       {"prohibited",
        "Red cells",
-       {{"A red cell stops a roll\njust like a wall.",
+       {{"A red cell stops a\nroll just like a wall.",
          {5, 3, "......PX.......", {{1, 1, 2, 1}}},
          {0.5f, 0.5f}},
         {"Find a way round it\nto reach the goal.",
@@ -118,9 +118,11 @@ void AddPage(Engine& engine, Transform& strip, const Page& page, int number) {
   fade.Arrow = &pointer.Object();
 
   // The sentence slides up into place under the picture, then a small arrow nudges to turn on.
+  // Three lines at most, of about 22 characters at the smallest text size.
   SceneObject& spot = engine.CreateObject("SentenceSpot", &t);
   MakeRect(spot, {0.5f, 0}, {0, 170}, {800, 220});
-  Text& sentence = MakeLabel(engine, "Sentence", spot.GetTransform(), page.sentence, 52, kInk);
+  Text& sentence =
+      MakeLabel(engine, "Sentence", spot.GetTransform(), page.sentence, kSmallestText, kInk);
   UiRect* rect = sentence.Object().FindOwn<UiRect>();
   rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
   rect->sizeOffset = {800, 220};

@@ -86,7 +86,7 @@ Button& MakeButton(Engine& engine, const std::string& name, Transform& parent, V
   image.sprite = RoundedSprite(size, std::min(size.x, size.y) * 0.4f);
   Button& button = image.Object().AddComponent<Button>();
   button.targetGraphic = &image;
-  MakeLabel(engine, "Label", image.GetTransform(), label, 56, {1, 1, 1, 1});
+  MakeLabel(engine, "Label", image.GetTransform(), label, kSmallestText, {1, 1, 1, 1});
   return button;
 }
 

@@ -19,6 +19,11 @@ class Text;
 class Transform;
 class count;
 
+// The smallest font size any label takes, in canvas units: 12 CSS pixels of em on the
+// shortest portrait area there is, a phone held sideways whose 390 CSS pixels of height hold
+// the 1920 units of the layout (70 x 390 / 1920 x 0.86 em per font size = 12.2).
+constexpr int kSmallestText = 70;
+
 // A screen-space canvas scaled from a 1080 x 1920 portrait reference.
 SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder,
                         Transform* parent = nullptr);
