@@ -1,6 +1,7 @@
 // Every screen on every shape a player brings: phones, tablets, a phone held sideways and
 // desktop windows, each screen's controls checked through the automation hook's rectangles and
-// photographed; a jittering tap and a pinch count no move; a desktop without touch plays stage 1
+// photographed, every label at least 12 CSS pixels and inside what holds it, the settings and
+// maintenance panels included; a jittering tap and a pinch count no move; a desktop without touch plays stage 1
 // by keyboard alone and walks back to the title with the browser's Back; and the painted
 // buttons' labels stand out from their faces.
 import assert from 'node:assert/strict';
@@ -99,6 +100,24 @@ async function checkControls(page, shape, names, { tappable = true, sized = tapp
   return rects;
 }
 
+// Every label drawn on the screen is at least 12 CSS pixels (its em, as a browser sizes fonts),
+// and its glyphs stay inside its own rectangle and its parent's (a button, a card, a page or the
+// screen): no label too small, none spilling out of what holds it.
+async function checkTexts(page, shape, screen) {
+  const texts = await page.evaluate(() => window.quarterturn.texts());
+  assert.ok(texts.length > 0, `${shape.name} ${screen}: labels are drawn`);
+  const within = (r, box) => r.x >= box.x - 1 && r.y >= box.y - 1 &&
+    r.x + r.width <= box.x + box.width + 1 && r.y + r.height <= box.y + box.height + 1;
+  for (const t of texts) {
+    const what = `${shape.name} ${screen}: ${t.name} "${t.text}"`;
+    assert.ok(t.fontSize >= 12, `${what} is ${t.fontSize.toFixed(1)} CSS pixels`);
+    if (t.width === null) continue;
+    assert.ok(within(t, t.box), `${what} ${JSON.stringify(t)} leaves its rectangle`);
+    if (t.parent) assert.ok(within(t, t.parent), `${what} ${JSON.stringify(t)} leaves its parent`);
+  }
+  return texts;
+}
+
 // Closes a stage's opening tutorial as the player's device would: a tap, a click or Esc.
 async function closeTutorial(page, how) {
   const state = await page.evaluate(() => window.quarterturn.state());
@@ -128,8 +147,21 @@ describe('every screen on every shape', () => {
       // The start takes taps once the title's cover has faded.
       await waitInteractable(page, 'StartButton');
       await waitFrames(page, 5);
-      await checkControls(page, shape, ['StartButton']);
+      await checkControls(page, shape, ['StartButton', 'SettingsButton']);
+      await checkTexts(page, shape, 'title');
       await screenshot(page, `shape-${shape.name}-title`);
+
+      // The maintenance panel, its list of tracks open.
+      await page.goto(`${site.url}?debug=1`);
+      await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'the title with the panel' });
+      await press(page, shape, await waitInteractable(page, 'TracksButton'));
+      await page.waitForFunction(() => window.quarterturn.find('MusicList'));
+      await waitFrames(page, 2);
+      const maintenance = ['JumpButton', 'LogButton', 'TracksButton'];
+      await checkControls(page, shape, maintenance);
+      await checkControls(page, shape, [...maintenance, 'JumpField', 'MusicList'], { tappable: false, sized: true });
+      await checkTexts(page, shape, 'maintenance');
+      await screenshot(page, `shape-${shape.name}-maintenance`);
 
       await page.goto(`${site.url}?stage=1`);
       const opened = await waitState(page, (s) => s.scene === 'Stage1' && !s.fading && s.isMove === false,
@@ -142,6 +174,9 @@ describe('every screen on every shape', () => {
         if (r && r.active) tutorialControls.push(name);
       }
       await checkControls(page, shape, tutorialControls);
+      // The sentence has slid into place (0.7 s).
+      await waitFrames(page, 30);
+      await checkTexts(page, shape, 'tutorial');
       await screenshot(page, `shape-${shape.name}-tutorial`);
       await closeTutorial(page, shape.hasTouch ? 'touch' : 'mouse');
       await waitFrames(page, 5);
@@ -155,6 +190,7 @@ describe('every screen on every shape', () => {
       assert.ok(door, 'the goal door is shown');
       for (const counter of [moves, par])
         assert.ok(!overlap(counter, door), `${shape.name}: ${counter.name} covers the goal door`);
+      await checkTexts(page, shape, 'stage');
       await screenshot(page, `shape-${shape.name}-stage`);
 
       // The menu's question, then No: the stage goes on.
@@ -162,6 +198,7 @@ describe('every screen on every shape', () => {
       await waitInteractable(page, 'NoButton');
       await waitFrames(page, 30);
       await checkControls(page, shape, ['YesButton', 'NoButton']);
+      await checkTexts(page, shape, 'dialog');
       await screenshot(page, `shape-${shape.name}-dialog`);
       await press(page, shape, await find(page, 'NoButton'));
       await waitState(page, (s) => s.held === false, { what: 'the question answered No' });
@@ -178,6 +215,7 @@ describe('every screen on every shape', () => {
       await waitInteractable(page, 'NextButton');
       await waitSettled(page, 'NextButton');
       await checkControls(page, shape, ['RetryButton', 'GoHomeButton', 'NextButton']);
+      await checkTexts(page, shape, 'clear');
       await screenshot(page, `shape-${shape.name}-clear`);
 
       // Home to the select screen: every stage button of the page shown is inside and, where
@@ -194,10 +232,26 @@ describe('every screen on every shape', () => {
       const pageIndex = await page.evaluate(() => window.quarterturn.state().pageIndex);
       const first = (pageIndex ?? 0) * 10 + 1;
       const shown = stageNames(first, first + 9);
-      await checkControls(page, shape, shown, { tappable: false, sized: true });
+      await checkControls(page, shape, [...shown, 'SettingsButton'], { tappable: false, sized: true });
       assert.equal((await find(page, 'Stage01')).interactable, true);
       assert.equal((await find(page, 'Stage02')).interactable, true, 'stage 1 was cleared');
+      await checkTexts(page, shape, 'select');
       await screenshot(page, `shape-${shape.name}-select`);
+
+      // The settings panel with the code of a 50-stage game shown (three lines): finger-sized
+      // controls apart from one another on the smallest phone, and every label readable.
+      await press(page, shape, await waitInteractable(page, 'SettingsButton'));
+      await press(page, shape, await waitInteractable(page, 'ProgressCodeCopy'));
+      await page.waitForFunction(() => window.quarterturn.text('ProgressCodeText'));
+      await waitFrames(page, 2);
+      const settings = ['MusicToggle', 'EffectsToggle', 'ProgressCodeCopy', 'ProgressCodeApply',
+                        'SettingsClose'];
+      await checkControls(page, shape, settings);
+      await checkControls(page, shape, [...settings, 'ProgressCodeField'], { tappable: false, sized: true });
+      await checkTexts(page, shape, 'settings');
+      await screenshot(page, `shape-${shape.name}-settings`);
+      await press(page, shape, await find(page, 'SettingsClose'));
+      await page.waitForFunction(() => !window.quarterturn.find('MusicToggle'));
       assert.deepEqual(problems, []);
       await context.close();
     });
