@@ -92,8 +92,9 @@ constexpr Color kInk{0.16f, 0.22f, 0.40f, 1};
 constexpr Vec2 kPanel{900, 1180};
 constexpr Vec2 kView{820, 780};
 // Pages lie this far apart beyond their own width: there is no clipping, so the neighbours
-// must fall outside the screen.
-constexpr float kPageGap = 1400;
+// must fall outside the screen, the widest included: a phone held sideways shows the layout's
+// height on 390 CSS pixels, 844 of width being about 4160 units, 2080 each side of the middle.
+constexpr float kPageGap = 2400;
 
 void AddPage(Engine& engine, Transform& strip, const Page& page, int number) {
   SceneObject& o = engine.CreateObject("Page" + std::to_string(number), &strip);
