@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -580,6 +581,73 @@ TEST_F(FilePrefsTest, TemporaryFileLeftByACrashIsReplacedWhole) {
   LogCapture log;
   EXPECT_EQ(FilePrefs(dir.string()).ReadInt("a"), 1);
   EXPECT_TRUE(log.Errors().empty());
+}
+
+// A writer killed between making its temporary file and renaming it leaves that file behind.
+// A later write removes it once it is stale, and never the one of a writer still at work.
+TEST_F(FilePrefsTest, TemporaryFilesOfKilledWritersAreRemovedButNeverALiveOne) {
+  auto temporaries = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().filename().string().rfind("prefs.tmp.", 0) == 0)
+        found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  auto age = [](const fs::path& path) {
+    fs::last_write_time(path, fs::file_time_type::clock::now() -
+                                  std::chrono::seconds(FilePrefs::kStaleTemporarySeconds + 1));
+  };
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    FilePrefs::Io io = FilePrefs::Io::System();
+    io.rename = [](const char*, const char*) { return ::raise(SIGKILL); };
+    FilePrefs store(dir.string(), io);
+    store.WriteString("lost", "x");
+    store.EndFrame();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<fs::path> left = temporaries();
+  ASSERT_EQ(left.size(), 1u);
+  fs::create_directory(dir / "prefs.tmp.folder");
+  age(dir / "prefs.tmp.folder");
+
+  // Fresh, it may be a writer's that could not take the lock: kept.
+  FilePrefs store(dir.string());
+  store.WriteInt("a", 1);
+  store.EndFrame();
+  ASSERT_EQ(temporaries().size(), 2u);
+  age(left[0]);
+  store.WriteInt("a", 2);
+  store.EndFrame();
+  EXPECT_EQ(temporaries(), (std::vector<fs::path>{dir / "prefs.tmp.folder"}))
+      << "the stale file removed, the folder that is not ours kept";
+  fs::remove(dir / "prefs.tmp.folder");
+
+  // A writer about to rename its temporary (however old) holds the lock: a write from another
+  // store waits for it and gives up, leaving the temporary alone.
+  FilePrefs other(dir.string());
+  LogCapture log;
+  FilePrefs::Io io = FilePrefs::Io::System();
+  io.rename = [&, rename = io.rename](const char* from, const char* to) {
+    age(from);
+    other.WriteInt("b", 1);
+    other.EndFrame();
+    return rename(from, to);
+  };
+  FilePrefs writer(dir.string(), io);
+  writer.WriteString("c", "live");
+  writer.EndFrame();
+  EXPECT_FALSE(writer.Dirty());
+  EXPECT_TRUE(other.Dirty());
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_NE(log.Errors()[0].find("waiting for another copy"), std::string::npos);
+  EXPECT_EQ(FilePrefs(dir.string()).ReadString("c"), "live");
+  EXPECT_TRUE(temporaries().empty());
 }
 
 TEST_F(FilePrefsTest, DirectoryUnderARegularFileFailsUntilThePathIsFree) {

@@ -217,6 +217,7 @@ class WriteLock {
   }
   WriteLock(const WriteLock&) = delete;
   WriteLock& operator=(const WriteLock&) = delete;
+  bool Held() const { return held_; }
   bool TimedOut() const { return timedOut_; }
 
  private:
@@ -468,6 +469,27 @@ void FilePrefs::PruneKeptCopies() const {
   }
 }
 
+void FilePrefs::RemoveStaleTemporaries() const {
+  const std::string prefix = "prefs.tmp.";
+  std::vector<std::string> found;
+  if (DIR* dir = ::opendir(directory_.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      std::string_view name = entry->d_name;
+      if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix)
+        found.emplace_back(name);
+    }
+    ::closedir(dir);
+  }
+  const std::time_t now = std::time(nullptr);
+  for (const std::string& name : found) {
+    const std::string path = directory_ + "/" + name;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        now - st.st_mtime >= kStaleTemporarySeconds)
+      ::unlink(path.c_str());
+  }
+}
+
 bool FilePrefs::WriteFile(const std::string& text, std::string& step, int& error) {
   // A name of this write alone: the process, a counter and the clock.
   static unsigned counter = 0;
@@ -548,6 +570,10 @@ bool FilePrefs::Persist() {
         stored.values = std::move(base);
       }
       EntryMap merged = MergedWith(stored.values);
+      // A write makes, writes and renames its temporary while it holds the lock, so one found
+      // while the lock is held is a killed writer's. The age covers a writer that could not
+      // open the lock file and went on without it.
+      if (lock.Held()) RemoveStaleTemporaries();
       if (WriteFile(Serialize(merged), step, error)) {
         failing_ = false;
         Written(std::move(merged));

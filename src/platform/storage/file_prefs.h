@@ -9,7 +9,8 @@
 // store did not change stay as stored, the merge policy combines the rest). The result goes to
 // a temporary file of a name no other write uses, is flushed and fsynced, then renamed over the
 // real one: a crash or a kill leaves the old file or the new one, never a mix, and two writers
-// never write into the same temporary file.
+// never write into the same temporary file. A writer killed before its rename leaves its
+// temporary file behind; a later write that holds the lock removes it once it is a minute old.
 //
 // Format (UTF-8 or any bytes; one entry per line, fields separated by a tab):
 //   quarterturn-prefs 1
@@ -43,6 +44,8 @@ class FilePrefs final : public PrefStore {
  public:
   static constexpr size_t kMaxFileBytes = size_t{1} << 20;
   static constexpr int kKeptDamagedCopies = 8;
+  // A temporary file untouched for this long belongs to no write still going on.
+  static constexpr int kStaleTemporarySeconds = 60;
 
   // The system calls through which the store reads and writes, so that tests can make one of
   // them fail as a full disk or a read-only folder would.
@@ -94,6 +97,9 @@ class FilePrefs final : public PrefStore {
   // nothing with `error` set.
   bool KeepAside(const Stored& stored, std::string& keptAs, std::string& error);
   void PruneKeptCopies() const;
+  // Removes the temporary files that writers killed before their rename left; called only
+  // while holding the write lock.
+  void RemoveStaleTemporaries() const;
   // Writes `text` to a fresh temporary file and renames it over the real one.
   bool WriteFile(const std::string& text, std::string& step, int& error);
 
