@@ -16,6 +16,7 @@ std::vector<SinkEntry>& Sinks() {
 }
 
 int nextSinkId = 1;
+int debugHolds = 0;
 
 void Write(LogLevel level, std::string_view line) {
   // A sink may add or remove sinks; iterate over a snapshot of the count and ids.
@@ -25,7 +26,9 @@ void Write(LogLevel level, std::string_view line) {
 
 }  // namespace
 
-void LogDebug(std::string_view line) { Write(LogLevel::Debug, line); }
+void LogDebug(std::string_view line) {
+  if (debugHolds == 0) Write(LogLevel::Debug, line);
+}
 void LogError(std::string_view line) { Write(LogLevel::Error, line); }
 
 int AddLogSink(LogSink sink) {
@@ -42,6 +45,9 @@ void RemoveLogSink(int id) {
       return;
     }
 }
+
+DebugLogHold::DebugLogHold() { ++debugHolds; }
+DebugLogHold::~DebugLogHold() { --debugHolds; }
 
 LogCapture::LogCapture()
     : id_(AddLogSink([this](LogLevel level, std::string_view line) {

@@ -19,6 +19,16 @@ void LogError(std::string_view line);
 int AddLogSink(LogSink sink);
 void RemoveLogSink(int id);
 
+// Debug lines are dropped while one of these lives (error lines still go out): for work that
+// repeats what was logged once already, as the undo's replay of moves the player made.
+class DebugLogHold {
+ public:
+  DebugLogHold();
+  ~DebugLogHold();
+  DebugLogHold(const DebugLogHold&) = delete;
+  DebugLogHold& operator=(const DebugLogHold&) = delete;
+};
+
 // Records every line while it lives.
 class LogCapture {
  public:

@@ -253,6 +253,31 @@ TEST_F(AssistTest, UndoLeavesTheBoardAsAFreshPlayOfTheEarlierSwipes) {
   }
 }
 
+// The moves an undo replays were logged when they were made: the undo logs what the rebuilt
+// scene logs, the same lines whether it replays many moves or none.
+TEST_F(AssistTest, UndoLogsNoReplayedMoveAgain) {
+  auto linesOfUndo = [&](int stage, const std::string& swipes) {
+    Open(stage);
+    Play(swipes);
+    world.log.Clear();
+    EXPECT_TRUE(Tap(world.engine, world.stepper, "UndoButton"));
+    world.stepper.Step(3);
+    return world.log.Debug();
+  };
+  const struct {
+    int stage;
+    std::string swipes;  // begins with a counted move
+  } cases[] = {
+      {1, "RRFB"},        // a refusal's marker among the replayed moves
+      {11, "BRBLFLFRB"},  // a longer way in the second world
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stage) + " " + c.swipes);
+    const std::vector<std::string> nothingReplayed = linesOfUndo(c.stage, c.swipes.substr(0, 1));
+    EXPECT_EQ(linesOfUndo(c.stage, c.swipes), nothingReplayed);
+  }
+}
+
 TEST_F(AssistTest, UndoSeveralTimesGoesBackToTheStartAndIsOffWithoutMovesAndAfterTheGoal) {
   Open(1);
   BoardState start = Snapshot(world);

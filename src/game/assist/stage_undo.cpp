@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/tween.h"
 #include "engine/ui/button.h"
@@ -112,6 +113,7 @@ void StageUndo::Replay(const std::string& swipes) {
   PlayerMove4& p = *player;
   Music* music = Music::Instance();
   if (music) music->HoldEffects(true);  // the moves were heard when they were made
+  const DebugLogHold quiet;             // ... and logged
   // The stage's tutorial was read and closed before the moves; it is closed again as its
   // button closes it.
   if (SceneObject* close = engine.Find("TutorialCloseButton"))
