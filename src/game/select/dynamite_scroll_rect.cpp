@@ -1,25 +1,21 @@
 #include "game/select/dynamite_scroll_rect.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/log.h"
-#include "engine/ui/grid_layout.h"
 #include "engine/ui/ui_rect.h"
 #include "game/flow/music.h"
 #include "game/progress/array_prefs.h"
 #include "game/select/arrow_manager.h"
+#include "game/select/page_strip.h"
 
 namespace qt {
 namespace {
 
 constexpr int kPageTurnSound = 11;
 constexpr int kMenuMusic = 0;
-// The last pointer movement (screen pixels) that turns a page by itself.
-constexpr float kFlickPixels = 5;
 
 void SetActive(const ObjectRef& o, bool active) {
   if (SceneObject* object = o.Get()) object->SetActive(active);
@@ -27,17 +23,12 @@ void SetActive(const ObjectRef& o, bool active) {
 
 }  // namespace
 
-int DynamiteScrollRect::AllPage() const {
-  const UiRect* c = content.Get();
-  return c ? static_cast<int>(c->Object().Children().size()) : 0;
-}
+int DynamiteScrollRect::AllPage() const { return page_strip::PageCount(content.Get()); }
 
 void DynamiteScrollRect::OnCreate() {
   ScrollView::OnCreate();
   arrowmanger = Object().FindOwn<ArrowManager>();
-  if (const UiRect* c = content.Get())
-    if (const GridLayout* grid = c->Object().FindOwn<GridLayout>())
-      pageWidth = grid->cellSize.x + grid->spacing.x;
+  pageWidth = page_strip::PageWidth(content.Get());
 }
 
 void DynamiteScrollRect::Start() {
@@ -51,9 +42,7 @@ void DynamiteScrollRect::OnFrame() {
   UiRect* c = content.Get();
   if (!c) return;
   // Whatever the drag, inertia or elasticity did, the strip stays within its pages.
-  const float last = pageWidth * static_cast<float>(1 - AllPage());
-  if (c->anchoredPosition.x < last) c->anchoredPosition.x = last;
-  if (c->anchoredPosition.x > 0) c->anchoredPosition.x = 0;
+  c->anchoredPosition.x = page_strip::ClampX(c->anchoredPosition.x, pageWidth, AllPage());
 }
 
 void DynamiteScrollRect::OnDragEnd(const UiPointer& data) {
@@ -63,25 +52,16 @@ void DynamiteScrollRect::OnDragEnd(const UiPointer& data) {
   UiRect* c = content.Get();
   if (!c || pageWidth == 0) return;
   StopInertia();
-  // nearbyint rounds halves to the even neighbour in the default rounding mode.
-  int p = static_cast<int>(std::nearbyint(c->anchoredPosition.x / pageWidth));
-  pageIndex = p;
-  // A drag that already reached another page gets no extra flick step.
-  if (p == prevPageIndex && std::fabs(data.delta.x) >= kFlickPixels) {
-    p += data.delta.x < 0 ? -1 : 1;
-    pageIndex = p;
-  }
-  p = std::max(std::min(p, 0), 1 - AllPage());
-  pageIndex = p;
-  PageJump(p, true);
+  pageIndex = page_strip::PageAfterDrag(c->anchoredPosition.x, data.delta.x, pageWidth,
+                                        prevPageIndex, AllPage());
+  PageJump(pageIndex, true);
   prevPageIndex = pageIndex;
 }
 
 void DynamiteScrollRect::PageJump(int PageID, bool Hokan) {
   UiRect* c = content.Get();
   if (!c) return;
-  const float x = static_cast<float>(PageID <= 0 ? PageID : 1 - PageID) * pageWidth;
-  const Vec2 target{x, c->anchoredPosition.y};
+  const Vec2 target{page_strip::PageX(PageID, pageWidth), c->anchoredPosition.y};
   if (Hokan) {
     if (prevPageIndex != pageIndex)
       if (Music* music = Music::Instance()) music->SEsound(kPageTurnSound);
@@ -95,7 +75,7 @@ void DynamiteScrollRect::PageJump(int PageID) {
   UiRect* c = content.Get();
   if (!c) return;
   pageIndex = 1 - PageID;
-  Scroll({static_cast<float>(1 - PageID) * pageWidth, c->anchoredPosition.y});
+  Scroll({static_cast<float>(pageIndex) * pageWidth, c->anchoredPosition.y});
 }
 
 void DynamiteScrollRect::NextPage() {

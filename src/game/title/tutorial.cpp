@@ -1,16 +1,14 @@
 #include "game/title/tutorial.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/tween.h"
-#include "engine/ui/grid_layout.h"
 #include "game/flow/music.h"
 #include "game/player/player_move4.h"
 #include "game/select/arrow_manager.h"
+#include "game/select/page_strip.h"
 
 namespace qt {
 namespace {
@@ -24,9 +22,7 @@ void PlaySound(int id) {
 void Tutorial::OnCreate() {
   ScrollView::OnCreate();
   arrowmanger = Object().FindOwn<ArrowManager>();
-  if (UiRect* strip = content.Get())
-    if (auto* grid = strip->Object().FindOwn<GridLayout>())
-      pageWidth = grid->cellSize.x + grid->spacing.x;
+  pageWidth = page_strip::PageWidth(content.Get());
 }
 
 void Tutorial::Start() {
@@ -37,10 +33,7 @@ void Tutorial::Start() {
   ArrowActive();
 }
 
-int Tutorial::AllPage() const {
-  UiRect* strip = content.Get();
-  return strip ? strip->GetTransform().ChildCount() : 0;
-}
+int Tutorial::AllPage() const { return page_strip::PageCount(content.Get()); }
 
 Vec2 Tutorial::ContentPosition() const {
   UiRect* strip = content.Get();
@@ -51,9 +44,7 @@ void Tutorial::OnFrame() {
   UiRect* strip = content.Get();
   if (!strip) return;
   Vec2 p = strip->AnchoredPosition();
-  float last = pageWidth * static_cast<float>(1 - AllPage());
-  if (p.x < last) p.x = last;
-  if (p.x > 0) p.x = 0;
+  p.x = page_strip::ClampX(p.x, pageWidth, AllPage());
   strip->SetAnchoredPosition(p);
 }
 
@@ -61,22 +52,14 @@ void Tutorial::OnDragEnd(const UiPointer& data) {
   ScrollView::OnDragEnd(data);
   if (!horizontal || pageWidth == 0) return;
   StopInertia();
-  int p = static_cast<int>(RoundHalfEven(double{ContentPosition().x} / double{pageWidth}));
-  pageIndex = p;
-  // A quick flick turns the page even when the drag itself did not reach the next one.
-  if (p == prevPageIndex && std::abs(data.delta.x) >= 5) {
-    p += data.delta.x < 0 ? -1 : 1;
-    pageIndex = p;
-  }
-  p = std::max(std::min(p, 0), 1 - AllPage());
-  pageIndex = p;
-  PageJump(p, true);
+  pageIndex = page_strip::PageAfterDrag(ContentPosition().x, data.delta.x, pageWidth, prevPageIndex,
+                                        AllPage());
+  PageJump(pageIndex, true);
   prevPageIndex = pageIndex;
 }
 
 void Tutorial::PageJump(int PageID, bool Hokan) {
-  float x = static_cast<float>(PageID <= 0 ? PageID : 1 - PageID) * pageWidth;
-  Vec2 to{x, ContentPosition().y};
+  Vec2 to{page_strip::PageX(PageID, pageWidth), ContentPosition().y};
   if (Hokan) {
     if (prevPageIndex != pageIndex) PlaySound(11);
     Scroll(to);
@@ -87,7 +70,7 @@ void Tutorial::PageJump(int PageID, bool Hokan) {
 
 void Tutorial::PageJump(int PageID) {
   pageIndex = 1 - PageID;
-  Scroll({static_cast<float>(1 - PageID) * pageWidth, ContentPosition().y});
+  Scroll({static_cast<float>(pageIndex) * pageWidth, ContentPosition().y});
 }
 
 void Tutorial::NextPage() {
