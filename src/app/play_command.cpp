@@ -86,19 +86,6 @@ class SwipeScript {
   float step_ = 40;
 };
 
-char Opposite(char c) {
-  switch (c) {
-    case 'F':
-      return 'B';
-    case 'B':
-      return 'F';
-    case 'L':
-      return 'R';
-    default:
-      return 'L';
-  }
-}
-
 constexpr long long kMaxFrames = 1'000'000'000;  // about six months at 60 frames a second
 constexpr int kMaxBenchFrames = 1'000'000;
 constexpr int kMaxWindowSide = 8192;
@@ -151,6 +138,24 @@ bool ReadPlayOptions(int argc, char** argv, PlayOptions& o, int& status) {
 }
 
 #ifdef QT_HAS_DESKTOP
+
+namespace {
+
+// The way back of a benchmark roll.
+char Opposite(char c) {
+  switch (c) {
+    case 'F':
+      return 'B';
+    case 'B':
+      return 'F';
+    case 'L':
+      return 'R';
+    default:
+      return 'L';
+  }
+}
+
+}  // namespace
 
 int RunGame() {
   if (!DesktopAvailable()) {
