@@ -44,10 +44,21 @@ class DemoRoller : public ComponentOf<DemoRoller> {
   int* cellsReached_;
 };
 
+// The demo runs headless in every build; where to find the game is what the builds differ in.
+#ifdef QT_HAS_DESKTOP
+constexpr const char* kIntro =
+    "quarterturn: a short headless demo of the engine (quarterturn without a command opens the "
+    "game in a window).";
+#else
+constexpr const char* kIntro =
+    "quarterturn: a short headless demo of the engine (this build has no window: GLFW, OpenAL or "
+    "GLES were not found).";
+#endif
+
 }  // namespace
 
 int RunHeadlessDemo() {
-  std::puts("quarterturn: the windowed game is not built yet; running a short headless demo.");
+  std::puts(kIntro);
   int cellsReached = 0;
   // A little longer than the rolls need, so that a stalled roll shows as a short count.
   const long long frames = static_cast<long long>((kRolls * kRollSeconds + 0.5f) * 60 + 0.5f);

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::printf(
         "usage: quarterturn [COMMAND] [ARGUMENTS]\n"
-        "Without a command it opens the game in a window. Commands: %s.\n"
+        "Without a command it opens the game in a window (a build with GLFW, OpenAL and GLES).\n"
+        "Commands: %s.\n"
         "quarterturn COMMAND --help shows a command's usage.\n",
         CommandNames().c_str());
     return 0;
