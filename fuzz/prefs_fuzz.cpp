@@ -15,6 +15,7 @@
 #include "game/progress/base64.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
 #include "platform/storage/file_prefs.h"
+#include "saved_arrays.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ using qt::PrefStore;
 
 void Check(bool holds) {
   if (!holds) std::abort();
-}
-
-const char* const kArrays[] = {"Mission", "SelectOK", "Stage", "ClearEffect"};
-
-std::vector<bool> ArrayOf(const PrefStore::EntryMap& entries, const char* key) {
-  auto it = entries.find(key);
-  if (it == entries.end()) return {};
-  const auto* text = std::get_if<std::string>(&it->second);
-  if (!text) return {};
-  return ArrayPrefs::DecodeBoolArray(*text).value_or(std::vector<bool>{});
 }
 
 }  // namespace
@@ -65,13 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qt::FilePrefs::Parse(text.substr(size / 2), second, reason);
   // Arrays the whole text holds stand in for those a half lacks, so both sides have some.
   for (PrefStore::EntryMap* store : {&first, &second})
-    for (const char* key : kArrays)
+    for (const char* key : fuzz::kSavedArrays)
       if (auto it = values.find(key); it != values.end()) store->emplace(key, it->second);
   PrefStore::EntryMap merged = second;
   qt::StageAndMissionClearManager::MergeSaved(first, merged);
-  for (const char* key : kArrays) {
-    const std::vector<bool> a = ArrayOf(first, key), b = ArrayOf(second, key),
-                            m = ArrayOf(merged, key);
+  for (const char* key : fuzz::kSavedArrays) {
+    const std::vector<bool> a = fuzz::SavedArray(first, key), b = fuzz::SavedArray(second, key),
+                            m = fuzz::SavedArray(merged, key);
     for (size_t i = 0; i < a.size(); ++i) Check(!a[i] || (i < m.size() && m[i]));
     for (size_t i = 0; i < b.size(); ++i) Check(!b[i] || (i < m.size() && m[i]));
   }

@@ -19,25 +19,14 @@
 #include "engine/log.h"
 #include "game/flow/music.h"
 #include "game/flow/transition_screen.h"
-#include "game/progress/array_prefs.h"
 #include "game/progress/stage_and_mission_clear_manager.h"
 #include "platform/storage/file_prefs.h"
+#include "saved_arrays.h"
 
 namespace {
 
-using qt::ArrayPrefs;
 using qt::PrefStore;
 using Store = qt::StageAndMissionClearManager;
-
-const char* const kArrays[] = {"Mission", "SelectOK", "Stage", "ClearEffect"};
-
-std::vector<bool> Saved(const PrefStore::EntryMap& entries, const char* key) {
-  auto it = entries.find(key);
-  if (it == entries.end()) return {};
-  const auto* text = std::get_if<std::string>(&it->second);
-  if (!text) return {};
-  return ArrayPrefs::DecodeBoolArray(*text).value_or(std::vector<bool>{});
-}
 
 }  // namespace
 
@@ -88,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stage < Store::StagesLength()) Store::DirectSet_SelectOK(stage + 1);
     if (Store* store = engine.FindComponent<Store>()) store->Save();
     stepper.Step();
-    for (const char* key : kArrays) {
-      const std::vector<bool> before = Saved(entries, key);
-      const std::vector<bool> after = Saved(engine.Prefs().Entries(), key);
+    for (const char* key : fuzz::kSavedArrays) {
+      const std::vector<bool> before = fuzz::SavedArray(entries, key);
+      const std::vector<bool> after = fuzz::SavedArray(engine.Prefs().Entries(), key);
       for (size_t i = 0; i < before.size(); ++i)
         if (before[i] && !(i < after.size() && after[i])) std::abort();
     }
