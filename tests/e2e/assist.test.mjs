@@ -2,30 +2,14 @@
 // to the clear in the par with the clear screen's note; the sound settings survive a reload;
 // a progress code copied in one browser profile and entered in another brings the progress.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  find, launch, log, openPhone, screenshot, startSite, swipeBoard, tap, waitFrames,
-  waitInteractable, waitSettled, waitState,
+  browser, find, log, openPhone, screenshot, shareSiteAndBrowser, site, storedSolution, swipeBoard,
+  tap, waitFrames, waitInteractable, waitSettled, waitState,
 } from './harness.mjs';
 
-let site;
-let browser;
-
-const solutionOf = (n) =>
-  readFileSync(new URL(`../../stages/${String(n).padStart(2, '0')}.stage`, import.meta.url),
-               'utf8').match(/^solution = "([FBLR]+)"/m)[1];
-
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+shareSiteAndBrowser();
 
 async function openStage(page, number) {
   await page.goto(`${site.url}?stage=${number}`);
@@ -59,7 +43,7 @@ describe('hint, undo, settings and progress code on a phone', () => {
     const start = await page.evaluate(() => window.quarterturn.state());
     assert.equal(start.hints, 0);
     assert.equal(start.hint, null);
-    const letters = solutionOf(6);
+    const letters = storedSolution(6);
     for (let i = 0; i < 2; ++i) {
       await swipeBoard(page, letters[i]);
       await waitState(page, (s, n) => s.moves === n && !s.isMove, { arg: i + 1, what: `roll ${i + 1}` });
@@ -133,7 +117,7 @@ describe('hint, undo, settings and progress code on a phone', () => {
   test('a progress code copied in one profile and entered in another brings the progress', async () => {
     const first = await openPhone(browser);
     await openStage(first.page, 1);
-    for (const letter of solutionOf(1)) {
+    for (const letter of storedSolution(1)) {
       await swipeBoard(first.page, letter);
       await waitState(first.page, (s) => !s.isMove, { what: letter });
     }

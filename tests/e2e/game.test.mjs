@@ -4,33 +4,19 @@
 // game starts offline once visited, a hidden page stops, a browser that refuses storage
 // still plays, and a lost WebGL context comes back with the stage as it was.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  find, launch, log, openPhone, screenshot, startSite, swipeBoard, tap, waitFrames,
-  waitInteractable, waitSettled, waitState,
+  browser, find, log, openPhone, screenshot, shareSiteAndBrowser, site, storedSolution, swipeBoard,
+  tap, waitFrames, waitInteractable, waitSettled, waitState,
 } from './harness.mjs';
 import { decodePng, meanDifference, pictureVariety } from './png.mjs';
 
-let site;
-let browser;
+shareSiteAndBrowser();
 
-// Stage 1's stored solution, read from the stage file the site embeds.
-const stageOneSolution = readFileSync(new URL('../../stages/01.stage', import.meta.url), 'utf8')
-  .match(/^solution = "([FBLR]+)"/m)[1];
+const stageOneSolution = storedSolution(1);
 // How one roll of stage 1's single cube moves its root.
 const rollStep = { F: [0, 0, 1], B: [0, 0, -1], R: [1, 0, 0], L: [-1, 0, 0] };
-
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
 
 // Opens a stage through the address and waits until its piece is idle after the fade.
 async function openStage(page, url, number) {

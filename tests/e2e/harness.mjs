@@ -3,6 +3,7 @@
 // screenshots saved under the build folder.
 import fs from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -56,6 +57,31 @@ export function startSite() {
   if (!fs.existsSync(path.join(SITE_DIR, 'index.html')))
     throw new Error(`no web build in ${SITE_DIR} (build the web preset's web_site target)`);
   return serve(SITE_DIR);
+}
+
+// The site and the browser that one test file's tests share, set by the hooks that
+// shareSiteAndBrowser() adds: served and launched before the file's first test, closed after
+// its last. Imported bindings follow the assignment.
+export let site;
+export let browser;
+
+export function shareSiteAndBrowser() {
+  before(async () => {
+    site = await startSite();
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+}
+
+// Stage `number`'s stored solution, read from the stage file that the site embeds.
+export function storedSolution(number) {
+  const file = new URL(`../../stages/${String(number).padStart(2, '0')}.stage`, import.meta.url);
+  const found = fs.readFileSync(file, 'utf8').match(/^solution = "([FBLR]+)"/m);
+  if (!found) throw new Error(`${fileURLToPath(file)} stores no solution`);
+  return found[1];
 }
 
 // A new phone context and page; `problems` collects page errors and console errors.

@@ -2,25 +2,14 @@
 // closed, the confirm dialog both ways, the one-tap retry, and the maintenance panel's jump.
 // Screenshots of each overlay go to build/web/e2e.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  find, launch, openPhone, screenshot, startSite, swipeBoard, tap, waitFrames, waitSettled,
-  waitState,
+  browser, find, openPhone, screenshot, shareSiteAndBrowser, site, swipeBoard, tap, waitFrames,
+  waitSettled, waitState,
 } from './harness.mjs';
 
-let site;
-let browser;
-
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+shareSiteAndBrowser();
 
 describe('overlays on a phone', () => {
   test('the basics tutorial holds the piece until it is closed, then the piece rolls', async () => {

@@ -2,26 +2,16 @@
 // that cannot be stored, a full quota, a read that throws, a NUL inside the text, and two tabs
 // on one store. In every row what was intact survives and nothing stored is lost.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launch, openPhone, startSite, swipeBoard, tap, waitState } from './harness.mjs';
+import {
+  browser, openPhone, shareSiteAndBrowser, site, storedSolution, swipeBoard, tap, waitState,
+} from './harness.mjs';
 
 const KEY = 'quarterturn-prefs';
 const DAMAGED = 'quarterturn-prefs.damaged-';
 
-let site;
-let browser;
-
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+shareSiteAndBrowser();
 
 // A boolean array entry: tag 2, the count little-endian, the bits; in Base64.
 function boolArray(count, trueUpTo) {
@@ -69,8 +59,7 @@ const cleared = (progress) => progress.stage.filter(Boolean).length;
 
 // Stage 1 solved from the address with its stored solution, as a player's clear writes the
 // store.
-const stageOneSolution = readFileSync(new URL('../../stages/01.stage', import.meta.url), 'utf8')
-  .match(/^solution = "([FBLR]+)"/m)[1];
+const stageOneSolution = storedSolution(1);
 
 async function clearStageOne(page) {
   await page.goto(`${site.url}?stage=1`);

@@ -3,30 +3,17 @@
 // kept across a reload, and a stage cleared by swipes comes home with its button changed and
 // its picture piece fading in.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  find, launch, openPhone, screenshot, startSite, swipe, swipeBoard, tap, waitFrames,
-  waitInteractable, waitSettled, waitState,
+  browser, find, openPhone, screenshot, shareSiteAndBrowser, site, storedSolution, swipe,
+  swipeBoard, tap, waitFrames, waitInteractable, waitSettled, waitState,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
-const stage21Solution = readFileSync(new URL('../../stages/21.stage', import.meta.url), 'utf8')
-  .match(/^solution = "([FBLR]+)"/m)[1];
+const stage21Solution = storedSolution(21);
 
-let site;
-let browser;
-
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+shareSiteAndBrowser();
 
 // Saved progress in the web store's text form (one localStorage entry): stages 1 to 20
 // cleared within par with their pictures already shown, stage 21 open, 50 stages.

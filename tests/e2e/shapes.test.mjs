@@ -5,30 +5,17 @@
 // by keyboard alone and walks back to the title with the browser's Back; and the painted
 // buttons' labels stand out from their faces.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
-  find, launch, screenshot, startSite, swipeBoard, waitFrames, waitInteractable, waitSettled,
-  waitState,
+  browser, find, screenshot, shareSiteAndBrowser, site, storedSolution, swipeBoard, waitFrames,
+  waitInteractable, waitSettled, waitState,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
-let site;
-let browser;
+shareSiteAndBrowser();
 
-const stageOneSolution = readFileSync(new URL('../../stages/01.stage', import.meta.url), 'utf8')
-  .match(/^solution = "([FBLR]+)"/m)[1];
-
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const stageOneSolution = storedSolution(1);
 
 const TOUCH = { hasTouch: true, isMobile: true };
 const DESKTOP = { hasTouch: false, isMobile: false, deviceScaleFactor: 1 };
