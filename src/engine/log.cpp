@@ -19,7 +19,7 @@ int nextSinkId = 1;
 int debugHolds = 0;
 
 void Write(LogLevel level, std::string_view line) {
-  // A sink may add or remove sinks; iterate over a snapshot of the count and ids.
+  // No sink adds or removes sinks while it writes: the list is walked as it stands.
   auto& sinks = Sinks();
   for (size_t i = 0; i < sinks.size(); ++i) sinks[i].sink(level, line);
 }
