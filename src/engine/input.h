@@ -19,6 +19,13 @@ struct Rect {
   bool Contains(Vec2 p) const {
     return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height;
   }
+  // The part that lies inside `o` as well; empty (zero width or height) when they are apart.
+  Rect Intersection(Rect o) const {
+    float x0 = x > o.x ? x : o.x, y0 = y > o.y ? y : o.y;
+    float x1 = x + width < o.x + o.width ? x + width : o.x + o.width;
+    float y1 = y + height < o.y + o.height ? y + height : o.y + o.height;
+    return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
+  }
   friend constexpr bool operator==(Rect, Rect) = default;
 };
 

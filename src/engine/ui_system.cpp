@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_clip.h"
 #include "engine/ui/ui_rect.h"
 
 namespace qt {
@@ -28,19 +29,26 @@ H* As(const Ref<Component>& ref) {
   return dynamic_cast<H*>(ref.Get());
 }
 
-// Canvases nested inside are left to their own turn.
-void VisitTree(SceneObject& object, const SceneObject& canvasRoot,
-               const std::function<void(Graphic&)>& visit) {
+// Canvases nested inside are left to their own turn. `clip` is the clip of the parent (null
+// for none); an enabled RectClip here narrows it to this object's rectangle.
+void VisitTree(SceneObject& object, const SceneObject& canvasRoot, const Rect* clip,
+               const UiSystem::DrawVisitor& visit) {
   if (!object.ActiveFlag()) return;
   if (&object != &canvasRoot && object.FindOwn<Canvas>()) return;
+  Rect narrowed;
+  if (const RectClip* own = object.FindOwn<RectClip>(); own && own->Enabled())
+    if (const UiRect* rect = object.FindOwn<UiRect>()) {
+      narrowed = clip ? rect->ScreenRect().Intersection(*clip) : rect->ScreenRect();
+      clip = &narrowed;
+    }
   for (const auto& c : object.Components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) visit(*g);
-  for (SceneObject* child : object.Children()) VisitTree(*child, canvasRoot, visit);
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) visit(*g, clip);
+  for (SceneObject* child : object.Children()) VisitTree(*child, canvasRoot, clip, visit);
 }
 
 }  // namespace
 
-void UiSystem::VisitInDrawOrder(const Engine& engine, const std::function<void(Graphic&)>& visit) {
+void UiSystem::VisitInDrawOrder(const Engine& engine, const DrawVisitor& visit) {
   // Kept between calls so that the renderer's walk every frame allocates nothing once warm; the
   // walk is never re-entered (a visitor does not walk again).
   static std::vector<Canvas*> canvases;
@@ -55,13 +63,13 @@ void UiSystem::VisitInDrawOrder(const Engine& engine, const std::function<void(G
     for (; j > 0 && c->sortOrder < canvases[j - 1]->sortOrder; --j) canvases[j] = canvases[j - 1];
     canvases[j] = c;
   }
-  for (Canvas* canvas : canvases) VisitTree(canvas->Object(), canvas->Object(), visit);
+  for (Canvas* canvas : canvases) VisitTree(canvas->Object(), canvas->Object(), nullptr, visit);
 }
 
 ObjectRef UiSystem::TargetAt(const Engine& engine, Vec2 screen) const {
   SceneObject* topmost = nullptr;
-  VisitInDrawOrder(engine, [&](Graphic& g) {
-    if (!g.pointerTarget) return;
+  VisitInDrawOrder(engine, [&](Graphic& g, const Rect* clip) {
+    if (!g.pointerTarget || (clip && !clip->Contains(screen))) return;
     const UiRect* rect = g.GetUiRect();
     if (rect && rect->ScreenRect().Contains(screen)) topmost = &g.Object();
   });

@@ -33,7 +33,7 @@ class UiSystem {
 
   // The topmost pointer target under `screen` (pixels): canvases by sort order, then later
   // siblings and children above earlier ones. Only active, enabled pointer-target graphics
-  // count. Empty over nothing.
+  // count, each only inside its clip. Empty over nothing.
   ObjectRef TargetAt(const Engine& engine, Vec2 screen) const;
 
   // The button that a tap at `screen` would press: the first live Button on the topmost target
@@ -42,8 +42,10 @@ class UiSystem {
 
   // Every enabled graphic on an active object of an enabled canvas, bottom first: canvases by
   // sort order (hierarchy order among equals), each tree parents before children and siblings
-  // in order. The renderer draws in this order; TargetAt takes the last hit of it.
-  static void VisitInDrawOrder(const Engine& engine, const std::function<void(Graphic&)>& visit);
+  // in order. The renderer draws in this order; TargetAt takes the last hit of it. `clip` is
+  // the screen rectangle the graphic is clipped to by the RectClips above it, or null.
+  using DrawVisitor = std::function<void(Graphic&, const Rect* clip)>;
+  static void VisitInDrawOrder(const Engine& engine, const DrawVisitor& visit);
 
   // The screen rectangle of a UI object (pixels, origin bottom-left), or nothing when the
   // object has no UiRect.

@@ -105,6 +105,12 @@ struct PassDesc {
   bool clearDepth = false;
 };
 
+// A rectangle of whole pixels of the pass's target, origin bottom-left.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend constexpr bool operator==(PixelRect, PixelRect) = default;
+};
+
 struct Bindings {
   BufferHandle vertices;
   BufferHandle indices;     // none: Draw counts vertices
@@ -153,6 +159,9 @@ class Device {
   virtual void ApplyBindings(const Bindings& bindings) = 0;
   // `uniform` is an index into the applied pipeline's uniform list; `count` array elements.
   virtual void SetUniform(int uniform, UniformType type, const float* values, int count = 1) = 0;
+  // Later draws touch only pixels inside `area`, or every pixel again for null. A pass begins
+  // unclipped.
+  virtual void ApplyScissor(const PixelRect* area) = 0;
   // Draws `count` indices (or vertices) from `first`.
   virtual void Draw(int first, int count) = 0;
   virtual void EndPass() = 0;

@@ -26,6 +26,7 @@ void NullDevice::BeginPass(const PassDesc&) { ++stats_.passes; }
 void NullDevice::ApplyPipeline(PipelineHandle) {}
 void NullDevice::ApplyBindings(const Bindings&) {}
 void NullDevice::SetUniform(int, UniformType, const float*, int) {}
+void NullDevice::ApplyScissor(const PixelRect*) {}
 void NullDevice::Draw(int, int count) {
   ++stats_.draws;
   stats_.elements += count;

@@ -24,6 +24,7 @@ class NullDevice final : public Device {
   void ApplyPipeline(PipelineHandle pipeline) override;
   void ApplyBindings(const Bindings& bindings) override;
   void SetUniform(int uniform, UniformType type, const float* values, int count) override;
+  void ApplyScissor(const PixelRect* area) override;
   void Draw(int first, int count) override;
   void EndPass() override;
   bool ReadPixels(int width, int height, uint8_t* rgba) override;

@@ -636,13 +636,29 @@ void Renderer::DrawUi(int width, int height) {
   device_.ApplyPipeline(uiPipeline_);
   float screen[2] = {static_cast<float>(width), static_cast<float>(height)};
   SetUniform(device_, UiUniform::Screen, UniformType::Vec2, screen);
+  bool clipping = false;
+  PixelRect scissor;
   for (const UiDraw& d : ui_.draws) {
+    if (d.clipped) {
+      // Whole pixels whose centres lie inside the clip.
+      int x0 = static_cast<int>(std::lround(d.clip.x));
+      int y0 = static_cast<int>(std::lround(d.clip.y));
+      PixelRect area{x0, y0, static_cast<int>(std::lround(d.clip.x + d.clip.width)) - x0,
+                     static_cast<int>(std::lround(d.clip.y + d.clip.height)) - y0};
+      if (!clipping || !(area == scissor)) device_.ApplyScissor(&area);
+      clipping = true;
+      scissor = area;
+    } else if (clipping) {
+      device_.ApplyScissor(nullptr);
+      clipping = false;
+    }
     Bindings b;
     b.vertices = uiBuffer_;
     b.textures[0] = TextureFor(d.texture, false);
     device_.ApplyBindings(b);
     device_.Draw(d.first, d.count);
   }
+  if (clipping) device_.ApplyScissor(nullptr);
 }
 
 }  // namespace qt::render

@@ -67,9 +67,13 @@ struct Quad {
   float p0 = 0, p1 = 0, p2 = 0;
 };
 
-void Push(UiBatch& out, const TexturePtr* texture, const Quad& q) {
-  bool same = !out.draws.empty() && out.draws.back().texture == texture;
-  if (!same) out.draws.push_back({texture, static_cast<int>(out.vertices.size()), 0});
+void Push(UiBatch& out, const TexturePtr* texture, const Rect* clip, const Quad& q) {
+  bool same = !out.draws.empty() && out.draws.back().texture == texture &&
+              out.draws.back().clipped == (clip != nullptr) &&
+              (!clip || out.draws.back().clip == *clip);
+  if (!same)
+    out.draws.push_back({texture, static_cast<int>(out.vertices.size()), 0, clip != nullptr,
+                         clip ? *clip : Rect{}});
   const float x0 = q.screen.x, y0 = q.screen.y;
   const float x1 = x0 + q.screen.width, y1 = y0 + q.screen.height;
   const float u0 = q.uv.x, v0 = q.uv.y, u1 = q.uv.x + q.uv.width, v1 = q.uv.y + q.uv.height;
@@ -106,7 +110,7 @@ Rect SpriteUv(const Sprite& s) {
   return {px.x / w, px.y / h, px.width / w, px.height / h};
 }
 
-void AddImage(UiBatch& out, const Image& image, Rect screen, const Affine& turn) {
+void AddImage(UiBatch& out, const Image& image, Rect screen, const Affine& turn, const Rect* clip) {
   const TexturePtr* texture = nullptr;
   Quad q;
   q.turn = turn;
@@ -127,7 +131,7 @@ void AddImage(UiBatch& out, const Image& image, Rect screen, const Affine& turn)
     }
   }
   q.screen = screen;
-  if (q.color.a > 0) Push(out, texture, q);
+  if (q.color.a > 0) Push(out, texture, clip, q);
 
   const Shine* shine = image.Object().FindOwn<Shine>();
   if (shine && shine->IsLive()) {
@@ -140,12 +144,12 @@ void AddImage(UiBatch& out, const Image& image, Rect screen, const Affine& turn)
       band.p0 = -shine->width + phase * (1 + 2 * shine->width);
       band.p1 = shine->width * 0.5f;
       band.p2 = std::tan(shine->angle * kDegToRad) * (screen.height / std::max(screen.width, 1.0f));
-      Push(out, texture, band);
+      Push(out, texture, clip, band);
     }
   }
 }
 
-void AddText(UiBatch& out, const Text& text, const UiRect& rect) {
+void AddText(UiBatch& out, const Text& text, const UiRect& rect, const Rect* clip) {
   if (text.text.empty() || text.GetColor().a <= 0) return;
   const Affine turn = RotationOf(rect);
   const Font& font = Font::Default();
@@ -165,7 +169,7 @@ void AddText(UiBatch& out, const Text& text, const UiRect& rect) {
     q.color = text.GetColor();
     q.mode = UiMode::Text;
     q.p0 = edge;
-    Push(out, &font.Atlas(), q);
+    Push(out, &font.Atlas(), clip, q);
   }
 }
 
@@ -173,13 +177,14 @@ void AddText(UiBatch& out, const Text& text, const UiRect& rect) {
 
 void BuildUiBatch(const Engine& engine, UiBatch& out) {
   out.Clear();
-  auto visit = [&out](Graphic& g) {
+  auto visit = [&out](Graphic& g, const Rect* clip) {
     UiRect* rect = g.GetUiRect();
-    if (!rect) return;
+    // Nothing of it would show through a clip with no room left.
+    if (!rect || (clip && (clip->width <= 0 || clip->height <= 0))) return;
     if (auto* image = dynamic_cast<Image*>(&g))
-      AddImage(out, *image, rect->ScreenRect(), RotationOf(*rect));
+      AddImage(out, *image, rect->ScreenRect(), RotationOf(*rect), clip);
     else if (auto* text = dynamic_cast<Text*>(&g))
-      AddText(out, *text, *rect);
+      AddText(out, *text, *rect, clip);
   };
   UiSystem::VisitInDrawOrder(engine, std::ref(visit));
 }

@@ -1,12 +1,13 @@
 // The UI of one frame as screen-space triangles: every graphic in UiSystem's draw order,
 // images as quads of their sprite, text labels as distance-field glyph quads, shine bands
-// over their images. Consecutive quads with the same texture share one draw.
+// over their images. Consecutive quads with the same texture and the same clip share one draw.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/input.h"
 #include "render/text_layout.h"
 
 namespace qt {
@@ -29,6 +30,8 @@ struct UiDraw {
   const TexturePtr* texture = nullptr;  // null: plain white
   int first = 0;                        // vertices
   int count = 0;
+  bool clipped = false;  // drawn only inside `clip` (screen pixels), from a RectClip
+  Rect clip;
 };
 
 struct UiBatch {

@@ -25,6 +25,7 @@ struct AnchorCase {
   const char* name;
   Vec2 anchorMin, anchorMax, pivot, anchoredPosition, sizeOffset;
   Rect expected;
+  float maxAspect = 0;
 };
 
 TEST(UiRectTest, PlacesRectangleInsideParent) {
@@ -47,6 +48,30 @@ TEST(UiRectTest, PlacesRectangleInsideParent) {
        {0, 10},
        {0, -20},
        {30, 0, 100, 80}},
+      {"stretched, at most half as wide as tall: narrowed about the centre",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {0, 0},
+       {55, -10, 50, 100},
+       0.5f},
+      {"narrowed about a left pivot keeps the left edge",
+       {0, 0},
+       {1, 1},
+       {0, 0.5f},
+       {0, 0},
+       {0, 0},
+       {-20, -10, 50, 100},
+       0.5f},
+      {"a parent narrower than the limit leaves it whole",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {0, 0},
+       {-20, -10, 200, 100},
+       4},
   };
   Engine engine;
   UiRect& r = engine.CreateObject("r").AddComponent<UiRect>();
@@ -57,6 +82,7 @@ TEST(UiRectTest, PlacesRectangleInsideParent) {
     r.pivot = c.pivot;
     r.anchoredPosition = c.anchoredPosition;
     r.sizeOffset = c.sizeOffset;
+    r.maxAspect = c.maxAspect;
     ExpectRect(c.expected, r.RectInParent(parent));
   }
 }

@@ -8,6 +8,7 @@
 #include "engine/frame_stepper.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_clip.h"
 #include "engine/ui/text.h"
 #include "engine/ui_system.h"
 #include "ui_test_scene.h"
@@ -112,6 +113,46 @@ TEST_F(UiPointerTest, TopmostPointerTargetTakesThePress) {
     EXPECT_EQ(clicks, std::vector<std::string>{c.winner});
     engine.Destroy(root);
     if (SceneObject* lower = engine.Find("Lower")) engine.Destroy(*lower);
+    stepper.Step();
+  }
+}
+
+TEST_F(UiPointerTest, AClipLetsThePointerReachWhatItHoldsOnlyInsideIt) {
+  // "first" lies under a clip covering x -200..0 (canvas offsets); "second" sits in the clip
+  // across x -100..100, so that its right half lies outside it. An inner clip, where a case
+  // puts one, covers x -50..150.
+  struct Case {
+    const char* name;
+    Vec2 tap;
+    bool clipEnabled, inner;
+    const char* winner;
+  };
+  const Case cases[] = {
+      {"inside the clip", {-50, 0}, true, false, "second"},
+      {"outside the clip, over the clipped button", {50, 0}, true, false, "first"},
+      {"a disabled clip clips nothing", {50, 0}, false, false, "second"},
+      {"clips nest: inside both", {-25, 0}, true, true, "second"},
+      {"clips nest: inside the outer one only", {-75, 0}, true, true, "first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& root = ui_test::MakeRect(engine, "Root", canvas, {}, {1080, 1920}).Object();
+    MakeButton("first", root, {0, 0}, {400, 200});
+    UiRect& clip = ui_test::MakeRect(engine, "Clip", root, {-100, 0}, {200, 200});
+    clip.Object().AddComponent<RectClip>().SetEnabled(c.clipEnabled);
+    SceneObject* holder = &clip.Object();
+    Vec2 at{100, 0};  // "second"'s centre from its parent's
+    if (c.inner) {
+      UiRect& inner = ui_test::MakeRect(engine, "Inner", clip.Object(), {150, 0}, {200, 200});
+      inner.Object().AddComponent<RectClip>();
+      holder = &inner.Object();
+      at = {-50, 0};
+    }
+    MakeButton("second", *holder, at);
+    clicks.clear();
+    stepper.Tap(Screen(c.tap));
+    EXPECT_EQ(clicks, std::vector<std::string>{c.winner});
+    engine.Destroy(root);
     stepper.Step();
   }
 }

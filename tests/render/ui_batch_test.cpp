@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_clip.h"
 #include "engine/ui/shine.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -112,6 +113,31 @@ TEST(UiBatch, AShineAddsABandOverItsImageOnlyWhileSweeping) {
   s.engine.Frame(0.75f);  // resting between sweeps
   BuildUiBatch(s.engine, batch);
   EXPECT_EQ(batch.vertices.size(), 6u);
+}
+
+TEST(UiBatch, ClippedQuadsDrawApartWithTheirClipAndAnEmptyClipDrawsNothing) {
+  UiScene s;
+  // A 100 x 100 clip at the screen's centre holding one image, then an image outside it and a
+  // clip with no room that holds another; all four images plain, as one draw would take them.
+  SceneObject& clip = s.Add<RectClip>("Clip", {0, 0}, {100, 100}).Object();
+  SceneObject& inside = s.engine.CreateObject("Inside", &clip.GetTransform());
+  inside.AddComponent<UiRect>().sizeOffset = {300, 20};
+  inside.AddComponent<Image>();
+  s.Add<Image>("Outside", {0, 200}, {50, 50});
+  SceneObject& shut = s.Add<RectClip>("Shut", {0, -200}, {0, 100}).Object();
+  SceneObject& hidden = s.engine.CreateObject("Hidden", &shut.GetTransform());
+  hidden.AddComponent<UiRect>().sizeOffset = {50, 50};
+  hidden.AddComponent<Image>();
+
+  UiBatch batch;
+  BuildUiBatch(s.engine, batch);
+  ASSERT_EQ(batch.vertices.size(), 12u) << "nothing of the image in the shut clip";
+  ASSERT_EQ(batch.draws.size(), 2u) << "a clip starts a draw of its own";
+  EXPECT_TRUE(batch.draws[0].clipped);
+  EXPECT_EQ(batch.draws[0].clip, (Rect{150, 350, 100, 100}));
+  // The quad itself is whole: the device's scissor cuts it.
+  EXPECT_EQ(QuadRect(batch, 0), (Rect{50, 390, 300, 20}));
+  EXPECT_FALSE(batch.draws[1].clipped);
 }
 
 }  // namespace

@@ -7,19 +7,23 @@
 namespace qt {
 
 bool KeyShortcut::Triggered() const {
-  Engine& engine = Object().GetEngine();
-  const Input& input = engine.GetInput();
+  const Input& input = Object().GetEngine().GetInput();
   if (!input.AnyKeyPressed()) return false;
   bool pressed = false;
   for (Key k : keys) pressed = pressed || input.KeyPressed(k);
   if (!pressed) return false;
   const Button* button = Object().FindOwn<Button>();
-  std::optional<Rect> rect = UiSystem::ScreenRectOf(Object());
-  if (!button || !rect) return false;
+  return button && TakesTap(*button);
+}
+
+bool KeyShortcut::TakesTap(const Button& button) {
+  Engine& engine = button.Object().GetEngine();
+  std::optional<Rect> rect = UiSystem::ScreenRectOf(button.Object());
+  if (!rect) return false;
   Vec2 centre{rect->x + rect->width * 0.5f, rect->y + rect->height * 0.5f};
-  Vec2 screen = input.ScreenSize();
+  Vec2 screen = engine.GetInput().ScreenSize();
   if (!Rect{0, 0, screen.x, screen.y}.Contains(centre)) return false;  // scrolled or slid away
-  return engine.Ui().ButtonAt(engine, centre) == button;
+  return engine.Ui().ButtonAt(engine, centre) == &button;
 }
 
 void KeyShortcut::OnFrame() {

@@ -13,6 +13,8 @@
 
 namespace qt {
 
+class Button;
+
 class KeyShortcut : public ComponentOf<KeyShortcut> {
  public:
   std::vector<Key> keys;
@@ -23,6 +25,9 @@ class KeyShortcut : public ComponentOf<KeyShortcut> {
   }
   // Whether one of `keys` was pressed this frame and the button would take a tap now.
   bool Triggered() const;
+  // Whether a tap at the button's centre would press it now: the centre is on the screen and
+  // nothing covers or clips it there.
+  static bool TakesTap(const Button& button);
 
  protected:
   void OnFrame() override;

@@ -17,6 +17,7 @@ Rect UiRect::RectInParent(Rect parent) const {
   float maxY = parent.y + anchorMax.y * parent.height;
   float width = maxX - minX + sizeOffset.x;
   float height = maxY - minY + sizeOffset.y;
+  if (maxAspect > 0 && width > maxAspect * height) width = maxAspect * height;
   float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
   float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
   return {pivotX - pivot.x * width, pivotY - pivot.y * height, width, height};

@@ -6,6 +6,8 @@
 // is a fraction of this rectangle. The anchored position is the pivot's offset from the anchor
 // reference point (the anchors' rectangle at the pivot's fractions). The size is the anchors'
 // span plus sizeOffset. Units are canvas units: screen pixels divided by the canvas's scale.
+// A rectangle with a maxAspect is narrowed about its pivot to at most that width per unit of
+// height, so that a portrait layout keeps its shape on a wider screen.
 #pragma once
 
 #include "engine/input.h"
@@ -45,6 +47,7 @@ class UiRect : public ComponentOf<UiRect> {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition;
   Vec2 sizeOffset{100, 100};
+  float maxAspect = 0;  // width / height at most; 0 for any
 
   Vec2 AnchoredPosition() const { return anchoredPosition; }
   void SetAnchoredPosition(Vec2 p) { anchoredPosition = p; }

@@ -298,6 +298,8 @@ class GlDevice final : public Device {
     if (GlTarget* t = targets_.Get(pass.target.id)) framebuffer = t->framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, pass.width, pass.height);
+    // Clears obey the scissor too: a pass starts on the whole target.
+    glDisable(GL_SCISSOR_TEST);
     GLbitfield clear = 0;
     if (pass.clearColor) {
       glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -434,6 +436,15 @@ class GlDevice final : public Device {
       glDrawArrays(mode, first, count);
     ++stats_.draws;
     stats_.elements += count;
+  }
+
+  void ApplyScissor(const PixelRect* area) override {
+    if (!area) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area->x, area->y, std::max(area->width, 0), std::max(area->height, 0));
   }
 
   void EndPass() override {}
