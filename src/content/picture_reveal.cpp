@@ -40,9 +40,10 @@ Steps PictureReveal::Run() {
   Engine& engine = Object().GetEngine();
   for (int i : fresh_) {
     if (HomeImage* piece = pieces[static_cast<size_t>(i)].Get()) {
-      // The piece also drops into its place, so that the eye finds it.
+      // The piece also grows into its place, so that the eye finds it; from within its own
+      // cell, since a silhouette larger than the cell reads as a dark square off the picture.
       Transform& t = piece->GetTransform();
-      t.SetLocalScale({1.35f, 1.35f, 1});
+      t.SetLocalScale({0.6f, 0.6f, 1});
       tween::Scale(t, {1, 1, 1}, 0.5f);
       engine.Steps().Start(*piece, piece->ImageEffect());
     }

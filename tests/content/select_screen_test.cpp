@@ -82,13 +82,30 @@ TEST(StageSelectScreen, APieceClearedSinceTheLastVisitFadesInAfterTheScreenOpens
     return static_cast<SceneObject*>(nullptr);
   };
   EXPECT_FALSE(ribbonOf(2)->ActiveFlag());
-  w.stepper.StepSeconds(0.6f);
+  // The piece keeps to its own cell of the picture while it comes in: a silhouette larger
+  // than its cell reads as a dark square off the picture's grid.
+  const Rect cell = *UiSystem::ScreenRectOf(*w.engine.Find("Picture20"));
+  auto watch = [&](float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) {
+      w.stepper.Step();
+      const Rect r = *UiSystem::ScreenRectOf(*w.engine.Find("Picture20"));
+      if (r.x < cell.x - 1e-3f || r.y < cell.y - 1e-3f ||
+          r.x + r.width > cell.x + cell.width + 1e-3f ||
+          r.y + r.height > cell.y + cell.height + 1e-3f) {
+        ADD_FAILURE() << "out of its cell: " << r.x << " " << r.y << " " << r.width << " "
+                      << r.height;
+        return false;
+      }
+    }
+    return true;
+  };
+  ASSERT_TRUE(watch(0.6f));
   ExpectColor(ColorOf(w, "Picture20"), {0, 0, 0, 0});  // waits for the fade-in
-  w.stepper.StepSeconds(0.4f);
+  ASSERT_TRUE(watch(0.4f));
   Color during = ColorOf(w, "Picture20");
   EXPECT_EQ(during.r, 0) << "a silhouette while it fades in";
   EXPECT_GT(during.a, 0);
-  w.stepper.StepSeconds(0.6f);
+  ASSERT_TRUE(watch(0.6f));
   ExpectColor(ColorOf(w, "Picture20"), {1, 1, 1, 1});
   w.stepper.StepSeconds(0.6f);
   EXPECT_TRUE(ribbonOf(2)->ActiveFlag()) << "the whole picture is there";
