@@ -1,6 +1,6 @@
-# Writes the page (its style sheet and script written into it), the icons and the program into
-# SITE_DIR and the service worker with the list of files to keep and a cache version made from
-# their contents.
+# Writes the page (its style sheet and script written into it, the program's size into the
+# script), the icons and the program into SITE_DIR and the service worker with the list of
+# files to keep and a cache version made from their contents.
 cmake_minimum_required(VERSION 3.20)  # for if(IN_LIST) in script mode
 file(MAKE_DIRECTORY ${SITE_DIR})
 
@@ -16,10 +16,14 @@ foreach(tag ${sheets})
   string(REPLACE "${tag}" "<style>\n${body}</style>" page "${page}")
   list(APPEND inlined ${name})
 endforeach()
+# The loading bar counts the program's bytes against its size, which a compressed answer's
+# Content-Length does not tell: the script gets the size written in.
+file(SIZE ${PROGRAM_DIR}/quarterturn.wasm QT_WASM_BYTES)
 string(REGEX MATCHALL "<script src=\"[^\"]+\"></script>" scripts "${page}")
 foreach(tag ${scripts})
   string(REGEX REPLACE ".*src=\"([^\"]+)\".*" "\\1" name "${tag}")
   file(READ ${PAGE_DIR}/${name} body)
+  string(REPLACE "@QT_WASM_BYTES@" "${QT_WASM_BYTES}" body "${body}")
   string(FIND "${body}" "</script" closing)
   if(NOT closing EQUAL -1)
     message(FATAL_ERROR "${name} cannot be written into the page: it holds </script")

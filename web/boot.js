@@ -27,11 +27,17 @@ function showProgress(loaded, total, phase) {
   bytes.textContent = total > 0 ? mb(loaded) + ' of ' + mb(total) : mb(loaded);
 }
 
+// The program's own size in bytes, written in when the site is assembled. A server that sends
+// it compressed gives a Content-Length of the compressed body, while the stream below counts
+// the program's bytes as they come out of it.
+var qtWasmBytes = Number('@QT_WASM_BYTES@') || 0;
+
 // The same response with its body counted on the way through, so that the browser still
 // compiles the code as it streams in.
 function counted(response) {
   if (!response.ok) throw new Error('quarterturn.wasm: HTTP ' + response.status);
-  var total = Number(response.headers.get('Content-Length')) || 0;
+  var encoded = !!response.headers.get('Content-Encoding');
+  var total = qtWasmBytes || (encoded ? 0 : Number(response.headers.get('Content-Length')) || 0);
   if (!response.body || !response.body.getReader || typeof ReadableStream !== 'function')
     return response;
   var reader = response.body.getReader();
