@@ -78,11 +78,12 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   ClearUI& ui = root.AddComponent<ClearUI>();
   ui.SAMC = &store;
 
-  // An opaque panel: the board must not show through the result.
-  // Tall enough for the two notes between the picture and the buttons at the smallest text
-  // size; it stays inside the 1920 units of any screen's height.
+  // An opaque panel: the board must not show through the result. It stands in the middle of
+  // the portrait area, clear of a notch; tall enough for the two notes between the picture and
+  // the buttons at the smallest text size, it stays inside the 1920 units of any screen's
+  // height.
   const Vec2 panelSize{940, 1560};
-  Image& panel = MakeImage(engine, "Panel", canvas.GetTransform(), {0.5f, 0.5f}, {0, -2000},
+  Image& panel = MakeImage(engine, "Panel", MakeSafeArea(engine, canvas), {0.5f, 0.5f}, {0, -2000},
                            panelSize, {1, 1, 1, 1});
   panel.sprite = PanelSprite(panelSize, 120, kPanel);
   Transform& p = panel.GetTransform();

@@ -59,9 +59,9 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
   AddMaintenance(engine, content);
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
-  Transform& c = canvas.GetTransform();
-  MakeBackground(engine, c).sprite =
+  MakeBackground(engine, canvas.GetTransform()).sprite =
       GradientSprite({0.90f, 0.97f, 1, 1}, {0.62f, 0.84f, 1, 1}, {0.36f, 0.66f, 0.98f, 1});
+  Transform& c = MakeSafeArea(engine, canvas);
   // The game's blocks as a row of icons over the name, which has a soft drop shadow.
   const struct {
     FaceMark mark;
@@ -126,7 +126,7 @@ void BuildRejectedStage(Engine& engine, const GameContent& content, const std::s
   AddFadeAndMusicCreator(engine, content.assets.music, content.assets.transition);
   AddBackKey(engine, "StageSelect");
   SceneObject& canvas = MakeCanvas(engine, "Canvas", 0);
-  Transform& c = canvas.GetTransform();
+  Transform& c = MakeSafeArea(engine, canvas);
   MakeLabel(engine, "Error", c, "This stage could not be loaded:\n" + error, kSmallestText, kInk);
   Button& home =
       MakeButton(engine, "GoHomeButton", c, {0.5f, 0}, {0, 300}, {400, 160}, "Home", kButton);

@@ -13,6 +13,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/key_shortcut.h"
+#include "engine/ui/rect_clip.h"
 #include "engine/ui/shine.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_rect.h"
@@ -24,6 +26,7 @@
 #include "game/select/home_image.h"
 #include "game/select/stage_button_image.h"
 #include "game/select/stage_page_image.h"
+#include "game/select/stage_start_key.h"
 
 namespace qt {
 namespace {
@@ -176,15 +179,19 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
   Ref<StageAndMissionClearManager> storeRef = &store;
 
   // The strip takes drags anywhere on the screen; its viewport is exactly one page, so that
-  // the scroll view's bounds are the first and the last page.
+  // the scroll view's bounds are the first and the last page. The pages show only inside the
+  // portrait area: on a screen wider than the layout the neighbouring pages would otherwise
+  // stand whole at the sides, and their buttons would take taps there.
   SceneObject& stripObject = engine.CreateObject("StageStrip", &storeObject.GetTransform());
   MakeFill(stripObject);
   Image& dragArea = stripObject.AddComponent<Image>();
   dragArea.SetColor({1, 1, 1, 0});
-  SceneObject& viewport = engine.CreateObject("Viewport", &stripObject.GetTransform());
+  Transform& shown = MakeSafeArea(engine, stripObject);
+  shown.Object().AddComponent<RectClip>();
+  SceneObject& viewport = engine.CreateObject("Viewport", &shown);
   MakeRect(viewport, {0.5f, 0.5f}, {0, 0}, {kPageWidth, kPageHeight});
   const int pages = (stageCount + kStagesPerWorld - 1) / kStagesPerWorld;
-  SceneObject& contentObject = engine.CreateObject("Pages", &stripObject.GetTransform());
+  SceneObject& contentObject = engine.CreateObject("Pages", &shown);
   UiRect& content = MakeRect(contentObject, {0.5f, 0.5f}, {0, 0},
                              {kPageWidth * static_cast<float>(std::max(pages, 1)), kPageHeight});
   // The pivot at the first page's centre: anchored x 0 shows page 0 in the middle.
@@ -201,6 +208,7 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
   strip.vertical = false;
   strip.edgeRule = ScrollView::EdgeRule::Spring;
   Ref<DynamiteScrollRect> stripRef = &strip;
+  stripObject.AddComponent<StageStartKey>().pages = stripRef;
 
   for (int w = 0; w < pages; ++w) {
     SceneObject& page =
@@ -218,13 +226,14 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
     reveal.ribbons.push_back(parts.ribbon);
   }
 
-  // Above the strip: the heading, the page arrows and the page number.
-  UiRect& heading = *MakeLabel(engine, "Heading", c, "Choose a stage", 76, kInk).GetUiRect();
+  // Above the strip, in the portrait area: the heading, the page arrows and the page number.
+  Transform& area = MakeSafeArea(engine, canvas);
+  UiRect& heading = *MakeLabel(engine, "Heading", area, "Choose a stage", 76, kInk).GetUiRect();
   heading.anchorMin = {0, 1};
   heading.anchorMax = {1, 1};
   heading.sizeOffset = {0, 120};
   heading.anchoredPosition = {0, -150};
-  SceneObject& header = engine.CreateObject("PageHeader", &c);
+  SceneObject& header = engine.CreateObject("PageHeader", &area);
   MakeFill(header);
   Image& badge = MakeImage(engine, "PageBadge", header.GetTransform(), {0.5f, 1}, {0, -300},
                            {420, 140}, {1, 1, 1, 1});
@@ -242,6 +251,9 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
 
   Button& right = BuildArrow(engine, header.GetTransform(), true);
   Button& left = BuildArrow(engine, header.GetTransform(), false);
+  // The keyboard's arrows turn the pages as the arrow buttons do (only while they are shown).
+  right.Object().AddComponent<KeyShortcut>().Bind({Key::Right, Key::D});
+  left.Object().AddComponent<KeyShortcut>().Bind({Key::Left, Key::A});
   right.onClick.Add([stripRef] {
     if (stripRef) stripRef->NextPage();
   });
@@ -253,7 +265,7 @@ void BuildStageSelect(Engine& engine, const GameAssets& assets, int stageCount) 
 
   // Short enough for one line at the smallest size on the narrowest layout, above the
   // settings button.
-  Text& hint = MakeLabel(engine, "Hint", c, "Swipe for more worlds", kSmallestText,
+  Text& hint = MakeLabel(engine, "Hint", area, "Swipe for more worlds", kSmallestText,
                          {0.30f, 0.36f, 0.52f, 1});
   UiRect& hintRect = *hint.GetUiRect();
   hintRect.anchorMin = {0, 0};

@@ -34,7 +34,9 @@ Transform& MakeSafeArea(Engine& engine, SceneObject& canvas) {
   SceneObject& o = engine.CreateObject("SafeArea", &canvas.GetTransform());
   MakeFill(o);
   o.AddComponent<SetCanvasBounds>();
-  return o.GetTransform();
+  SceneObject& portrait = engine.CreateObject("PortraitArea", &o.GetTransform());
+  MakeFill(portrait).maxAspect = kPortraitAspect;
+  return portrait.GetTransform();
 }
 
 UiRect& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size) {

@@ -24,11 +24,17 @@ class count;
 // the 1920 units of the layout (70 x 390 / 1920 x 0.86 em per font size = 12.2).
 constexpr int kSmallestText = 70;
 
+// The reference layout's width over its height: every screen is laid out for 1080 x 1920.
+inline constexpr float kPortraitAspect = 1080.0f / 1920.0f;
+
 // A screen-space canvas scaled from a 1080 x 1920 portrait reference.
 SceneObject& MakeCanvas(Engine& engine, const std::string& name, int sortOrder,
                         Transform* parent = nullptr);
-// A child of `canvas` that fills the screen's safe area (SetCanvasBounds), for everything that
-// must stay clear of notches and rounded corners; backgrounds go on the canvas itself.
+// The portrait play area under `canvas` (or any object that fills it): the screen's safe area
+// (SetCanvasBounds), and inside it the reference layout's shape, 1080 : 1920, at the safe area's
+// full height and centred, where the screen is wider than that. Everything a player reads or
+// taps goes here, so that a tablet or a desktop window shows the phone's layout in the middle
+// rather than controls strewn to its far corners; backgrounds and veils go on the canvas itself.
 Transform& MakeSafeArea(Engine& engine, SceneObject& canvas);
 // A rectangle anchored at `anchor` (0..1 of the parent), centred there plus `offset`.
 UiRect& MakeRect(SceneObject& object, Vec2 anchor, Vec2 offset, Vec2 size);

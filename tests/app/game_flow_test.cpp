@@ -184,6 +184,9 @@ TEST_F(GameFlowTest, TitleToTenStagesAndBackThenTheNextRunRestoresTheProgress) {
     EXPECT_TRUE(run.Interactable("Stage11"));
     EXPECT_FALSE(run.Interactable("Stage12"));
 
+    // Stage 11 is on the next page, out of sight (and out of reach) until the page is turned.
+    ASSERT_TRUE(Tap(run.engine, run.stepper, "RightArrow"));
+    run.stepper.StepSeconds(0.7f);
     run.ChangeScene("Stage11", "Stage11");
     EXPECT_TRUE(run.TrackVoice(2)) << "the next world's music";
     EXPECT_FALSE(run.TrackVoice(0));
@@ -247,8 +250,9 @@ TEST_F(GameFlowTest, AClearAfterAJumpKeepsEverySavedStage) {
   EXPECT_TRUE(cleared[0]) << "stage 1's clear is kept";
 }
 
-// A desktop player without a mouse: Enter on the title, the arrows through stage 1, Enter on the
-// clear screen, then Back screen by screen to the title, where Back has nowhere left to go.
+// A desktop player without a mouse: Enter on the title and on the select, the arrows through
+// stage 1, Enter on the clear screen, then Back screen by screen to the title, where Back has
+// nowhere left to go.
 TEST_F(GameFlowTest, KeyboardAloneFromTheTitleThroughStageOneAndBackToTheTitle) {
   GameRun run(dir);
   auto press = [&](Key key, const std::string& scene) {
@@ -261,10 +265,8 @@ TEST_F(GameFlowTest, KeyboardAloneFromTheTitleThroughStageOneAndBackToTheTitle) 
         4 * kFadeFrames));
   };
   press(Key::Enter, "StageSelect");
-  // The select screen's buttons are the pointer's; Back and Enter reach the stages' screens.
-  EnterStage(run.engine, 1);
-  run.stepper.StepUntil([&] { return !TransitionScreen::Instance()->IsFade(); }, 4 * kFadeFrames);
-  ASSERT_EQ(run.engine.ActiveScene().name, "Stage1");
+  // Enter on the select starts the page's next stage to play.
+  press(Key::Enter, "Stage1");
   // Stage 1 opens with its tutorial, which Esc closes.
   ASSERT_TRUE(run.engine.Find("TutorialCloseButton"));
   run.engine.GetInput().QueueKey(Key::Escape);

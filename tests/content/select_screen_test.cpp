@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui_system.h"
+#include "game/progress/array_prefs.h"
 #include "game/progress/clear_ui.h"
 #include "game/progress/count.h"
 #include "game/select/dynamite_scroll_rect.h"
@@ -115,6 +116,44 @@ TEST(StageSelectScreen, APieceClearedSinceTheLastVisitFadesInAfterTheScreenOpens
   ExpectColor(ColorOf(w, "Picture20"), {1, 1, 1, 1});
   EXPECT_TRUE(ribbonOf(2)->ActiveFlag());
   EXPECT_FALSE(ribbonOf(1)->ActiveFlag());
+}
+
+TEST(StageSelectScreen, EnterOrSpaceStartsThePagesNextStage) {
+  const struct {
+    const char* what;
+    int cleared;  // stages 1 to this cleared, the next one open
+    int page;     // page index shown
+    Key key;
+    bool settingsOpen;
+    const char* scene;  // where the key leads
+  } cases[] = {
+      {"a first visit: stage 1", 0, 0, Key::Enter, false, "Stage1"},
+      {"the next stage to play, by Space", 4, 0, Key::Space, false, "Stage5"},
+      {"a page all cleared: its newest stage", 10, 0, Key::Enter, false, "Stage10"},
+      {"the next world's first stage on its page", 10, -1, Key::Enter, false, "Stage11"},
+      {"a page of locked stages: nothing", 10, -2, Key::Enter, false, "StageSelect"},
+      {"under the open settings panel: nothing", 4, 0, Key::Enter, true, "StageSelect"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameWorld w;
+    w.LoadShippedStages();
+    for (int s = 1; s <= c.cleared; ++s) {
+      Store::DirectSet_StageClear(s);
+      Store::DirectSet_ImageEffectOK(s);
+    }
+    Store::DirectSet_SelectOK(c.cleared + 1);
+    ArrayPrefs::SetLong(w.engine.Prefs(), "CurPage", c.page);
+    Revisit(w);
+    w.stepper.Step();
+    if (c.settingsOpen) {
+      ASSERT_TRUE(testing_clear::Tap(w.engine, w.stepper, "SettingsButton"));
+      w.stepper.Step();
+    }
+    w.engine.GetInput().QueueKey(c.key);
+    w.stepper.StepSeconds(1.2f);
+    EXPECT_EQ(w.engine.ActiveScene().name, c.scene);
+  }
 }
 
 TEST(StageSelectScreen, TheEndingCelebratesOnceEveryStageIsClearedAndThenGoes) {
