@@ -148,6 +148,8 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   SceneObject& newHome =
       AddButton(engine, p, "NewGoHomeButton", "Home", {160, buttonRow}, Action::Home, store);
   ui.NewGoHomeButton = &newHome;
+  // With no way on, home is the main button.
+  newHome.AddComponent<KeyShortcut>().Bind({Key::Enter, Key::Space});
   // Offered with the first clear of a world's last stage: home is where its picture is.
   Text& lead = MakeLabel(engine, "NewWorldText", newHome.GetTransform(),
                          "World complete! See its picture at home.", kSmallestText, kInk);

@@ -130,6 +130,7 @@ void BuildRejectedStage(Engine& engine, const GameContent& content, const std::s
   MakeLabel(engine, "Error", c, "This stage could not be loaded:\n" + error, kSmallestText, kInk);
   Button& home =
       MakeButton(engine, "GoHomeButton", c, {0.5f, 0}, {0, 300}, {400, 160}, "Home", kButton);
+  home.Object().AddComponent<KeyShortcut>().Bind({Key::Enter, Key::Space});
   Ref<SceneChangeTemplate> change = &home.Object().AddComponent<SceneChangeTemplate>();
   home.onClick.Add([change] {
     if (change) change->GoHome();

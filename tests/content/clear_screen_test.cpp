@@ -39,15 +39,16 @@ struct ButtonCase {
   const char* name;
   int stage;
   bool pictureRevealed;
-  bool firstWorldClear;  // only the two new buttons
+  bool firstWorldClear;      // only the two new buttons
+  const char* enterLeadsTo;  // the main button's scene, by Enter once the panel is in
 };
 
 TEST(ClearScreen, OffersTheNewButtonsOnlyAtTheFirstClearOfAWorldsLastStage) {
   const ButtonCase cases[] = {
-      {"stage 7", 7, false, false},
-      {"stage 10, first clear", 10, false, true},
-      {"stage 10 after its picture", 10, true, false},
-      {"stage 50 of 50", 50, false, false},
+      {"stage 7", 7, false, false, "Stage8"},
+      {"stage 10, first clear", 10, false, true, "StageSelect"},
+      {"stage 10 after its picture", 10, true, false, "Stage11"},
+      {"stage 50 of 50", 50, false, false, nullptr},
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -61,6 +62,11 @@ TEST(ClearScreen, OffersTheNewButtonsOnlyAtTheFirstClearOfAWorldsLastStage) {
     EXPECT_EQ(ui.RetryButton->ActiveFlag(), !c.firstWorldClear);
     EXPECT_EQ(ui.GoHomeButton->ActiveFlag(), !c.firstWorldClear);
     EXPECT_EQ(ui.NextButton->ActiveFlag(), !c.firstWorldClear);
+    if (!c.enterLeadsTo) continue;
+    w.stepper.StepSeconds(2);
+    w.engine.GetInput().QueueKey(Key::Enter);
+    w.stepper.StepSeconds(1.2f);
+    EXPECT_EQ(w.engine.ActiveScene().name, c.enterLeadsTo);
   }
 }
 
