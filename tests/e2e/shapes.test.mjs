@@ -105,6 +105,39 @@ async function checkTexts(page, shape, screen) {
   return texts;
 }
 
+// The portrait area the layout keeps to: the safe area's height, at most 1080 : 1920 wide,
+// centred; on a wider screen the world's background fills the sides.
+async function portraitArea(page, shape) {
+  const area = await find(page, 'PortraitArea');
+  assert.ok(area && area.active, `${shape.name}: the portrait area`);
+  const safe = await safeArea(page);
+  assert.ok(Math.abs(area.height - safe.height) < 1, `${shape.name}: full height ${JSON.stringify(area)}`);
+  assert.ok(Math.abs(area.width - Math.min(safe.width, safe.height * 1080 / 1920)) < 1,
+            `${shape.name}: portrait width ${JSON.stringify(area)}`);
+  assert.ok(Math.abs(area.x + area.width / 2 - (safe.x + safe.width / 2)) < 1,
+            `${shape.name}: centred ${JSON.stringify(area)}`);
+  return area;
+}
+
+// Each named object lies whole inside the portrait area.
+async function checkInArea(page, shape, names) {
+  const area = await portraitArea(page, shape);
+  for (const name of names) {
+    const r = await find(page, name);
+    assert.ok(r && r.active, `${shape.name}: ${name} is shown`);
+    assert.ok(inside(r, area),
+              `${shape.name}: ${name} ${JSON.stringify(r)} inside the portrait area ${JSON.stringify(area)}`);
+  }
+  return area;
+}
+
+// The colour of a screenshot's pixel at CSS point (x, y).
+function pixelAt(png, viewportWidth, x, y) {
+  const ratio = png.width / viewportWidth;
+  const i = (Math.floor(y * ratio) * png.width + Math.floor(x * ratio)) * 4;
+  return [png.pixels[i], png.pixels[i + 1], png.pixels[i + 2]];
+}
+
 // Closes a stage's opening tutorial as the player's device would: a tap, a click or Esc.
 async function closeTutorial(page, how) {
   const state = await page.evaluate(() => window.quarterturn.state());
@@ -135,6 +168,7 @@ describe('every screen on every shape', () => {
       await waitInteractable(page, 'StartButton');
       await waitFrames(page, 5);
       await checkControls(page, shape, ['StartButton', 'SettingsButton']);
+      await checkInArea(page, shape, ['StartButton', 'StartPrompt', 'SettingsButton']);
       await checkTexts(page, shape, 'title');
       await screenshot(page, `shape-${shape.name}-title`);
 
@@ -164,12 +198,27 @@ describe('every screen on every shape', () => {
       // The sentence has slid into place (0.7 s).
       await waitFrames(page, 30);
       await checkTexts(page, shape, 'tutorial');
+      await checkInArea(page, shape, ['TutorialPanel', ...tutorialControls]);
       await screenshot(page, `shape-${shape.name}-tutorial`);
       await closeTutorial(page, shape.hasTouch ? 'touch' : 'mouse');
       await waitFrames(page, 5);
       const [moves, par] = await checkControls(page, shape, ['YourMove', 'DesignMove'],
                                                { tappable: false });
       await checkControls(page, shape, ['MenuButton', 'RetryStageButton']);
+      // Undo takes taps only once there is a move to undo.
+      await checkControls(page, shape, ['HintButton', 'UndoButton'], { tappable: false });
+      // The corner buttons at the portrait area's corners, not the screen's: inside it, each
+      // nearer its own side of it than its middle.
+      const area = await checkInArea(page, shape, ['MenuButton', 'RetryStageButton', 'HintButton',
+                                                  'UndoButton', 'YourMove', 'DesignMove']);
+      const middle = area.x + area.width / 2;
+      for (const [name, left] of [['MenuButton', true], ['UndoButton', true],
+                                  ['RetryStageButton', false], ['HintButton', false]]) {
+        const r = await find(page, name);
+        const toSide = left ? r.x - area.x : area.x + area.width - (r.x + r.width);
+        const toMiddle = left ? middle - (r.x + r.width) : r.x - middle;
+        assert.ok(toSide < toMiddle, `${shape.name}: ${name} in its corner of ${JSON.stringify(area)}`);
+      }
       // None of the four overlaps another.
       await checkControls(page, shape, ['YourMove', 'DesignMove', 'MenuButton', 'RetryStageButton'],
                           { tappable: false });
@@ -186,6 +235,7 @@ describe('every screen on every shape', () => {
       await waitFrames(page, 30);
       await checkControls(page, shape, ['YesButton', 'NoButton']);
       await checkTexts(page, shape, 'dialog');
+      await checkInArea(page, shape, ['ConfirmCard']);
       await screenshot(page, `shape-${shape.name}-dialog`);
       await press(page, shape, await find(page, 'NoButton'));
       await waitState(page, (s) => s.held === false, { what: 'the question answered No' });
@@ -203,6 +253,7 @@ describe('every screen on every shape', () => {
       await waitSettled(page, 'NextButton');
       await checkControls(page, shape, ['RetryButton', 'GoHomeButton', 'NextButton']);
       await checkTexts(page, shape, 'clear');
+      await checkInArea(page, shape, ['Panel']);
       await screenshot(page, `shape-${shape.name}-clear`);
 
       // Home to the select screen: every stage button of the page shown is inside and, where
@@ -214,15 +265,17 @@ describe('every screen on every shape', () => {
       else await page.mouse.click(start.x + start.width / 2, start.y + start.height / 2);
       await waitState(page, (s) => s.scene === 'StageSelect' && !s.fading, { what: 'stage select' });
       await waitFrames(page, 5);
-      // The page shown: its ten stage buttons (a neighbour page may peek in at the sides of a
-      // wide screen; its buttons are not the page's).
+      // The page shown: its ten stage buttons, in the portrait area with the page's header.
       const pageIndex = await page.evaluate(() => window.quarterturn.state().pageIndex);
-      const first = (pageIndex ?? 0) * 10 + 1;
+      const first = -(pageIndex ?? 0) * 10 + 1;
       const shown = stageNames(first, first + 9);
       await checkControls(page, shape, [...shown, 'SettingsButton'], { tappable: false, sized: true });
       assert.equal((await find(page, 'Stage01')).interactable, true);
       assert.equal((await find(page, 'Stage02')).interactable, true, 'stage 1 was cleared');
+      await checkInArea(page, shape, [...shown, 'Heading', 'PageBadge', 'RightArrow', 'SettingsButton']);
       await checkTexts(page, shape, 'select');
+      // The picture has come in: the screenshot shows the page at rest.
+      await waitFrames(page, 90);
       await screenshot(page, `shape-${shape.name}-select`);
 
       // The settings panel with the code of a 50-stage game shown (three lines): finger-sized
@@ -239,6 +292,42 @@ describe('every screen on every shape', () => {
       await screenshot(page, `shape-${shape.name}-settings`);
       await press(page, shape, await find(page, 'SettingsClose'));
       await page.waitForFunction(() => !window.quarterturn.find('MusicToggle'));
+
+      // On the second page, the first page's buttons (stages 1 and 2 open) and the third's lie
+      // beside the portrait area on a wide screen: neither drawn there nor taking taps.
+      await press(page, shape, await waitInteractable(page, 'RightArrow'));
+      await waitState(page, (s) => s.pageIndex === -1 && !s.scrolling, { what: 'the second page' });
+      await waitFrames(page, 5);
+      const shownArea = await checkInArea(page, shape, stageNames(11, 20));
+      const { buffer } = await screenshot(page, `shape-${shape.name}-select-page2`);
+      const png = decodePng(buffer);
+      const viewport = { x: 0, y: 0, ...page.viewportSize() };
+      let beside = 0;
+      for (const name of [...stageNames(1, 10), ...stageNames(21, 30)]) {
+        const r = await find(page, name);
+        const x0 = Math.max(r.x, 0), x1 = Math.min(r.x + r.width, viewport.width);
+        const y0 = Math.max(r.y, 0), y1 = Math.min(r.y + r.height, viewport.height);
+        if (x1 - x0 < 2 || y1 - y0 < 2) continue;  // off the screen
+        ++beside;
+        assert.ok(!overlap(r, shownArea), `${shape.name}: ${name} ${JSON.stringify(r)} beside the area`);
+        const at = { x: (x0 + x1) / 2, y: (y0 + y1) / 2 };
+        // Only the background there: the same colour as just outside the area's edge on that row.
+        const edge = r.x < shownArea.x ? shownArea.x - 3 : shownArea.x + shownArea.width + 3;
+        const seen = pixelAt(png, viewport.width, at.x, at.y);
+        const background = pixelAt(png, viewport.width, edge, at.y);
+        assert.ok(seen.every((c, i) => Math.abs(c - background[i]) <= 8),
+                  `${shape.name}: ${name} shows at ${JSON.stringify(at)}: ${seen} against ${background}`);
+        if (r.interactable) {
+          await press(page, shape, { x: at.x - 1, y: at.y - 1, width: 2, height: 2 });
+          await waitFrames(page, 30);
+          const state = await page.evaluate(() => window.quarterturn.state());
+          assert.equal(state.scene, 'StageSelect', `${shape.name}: a tap beside the area started ${name}`);
+          assert.equal(state.fading, false);
+        }
+      }
+      // Wherever the screen is wider than the layout, the neighbours do lie on it.
+      if (viewport.width > viewport.height * 1080 / 1920 + 20)
+        assert.ok(beside > 0, `${shape.name}: no neighbouring button on the screen to check`);
       assert.deepEqual(problems, []);
       await context.close();
     });
@@ -308,6 +397,17 @@ describe('a desktop without touch', () => {
 
     await page.keyboard.press('Enter');
     await waitState(page, (s) => s.scene === 'StageSelect' && !s.fading, { what: 'select by Enter' });
+    // The arrows turn the pages; Enter starts the page's next stage to play, here stage 1.
+    await waitInteractable(page, 'RightArrow');
+    await page.keyboard.press('ArrowRight');
+    await waitState(page, (s) => s.pageIndex === -1 && !s.scrolling, { what: 'page 2 by the arrow' });
+    await waitInteractable(page, 'LeftArrow');
+    await page.keyboard.press('ArrowLeft');
+    await waitState(page, (s) => s.pageIndex === 0 && !s.scrolling, { what: 'page 1 by the arrow' });
+    await page.keyboard.press('Enter');
+    await waitState(page, (s) => s.scene === 'Stage1' && !s.fading, { what: 'stage 1 by Enter' });
+    await page.goBack();
+    await waitState(page, (s) => s.scene === 'StageSelect' && !s.fading, { what: 'select by Back' });
     await page.goBack();
     await waitState(page, (s) => s.scene === 'Title' && !s.fading, { what: 'title by Back' });
 
