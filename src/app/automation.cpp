@@ -213,10 +213,12 @@ std::string AutomationTexts(const Engine& engine, const CanvasFit& fit, Vec2 can
   Json list = Json::array();
   // The same layout the renderer draws with; a glyph's quad carries the distance field's
   // padding around its ink.
-  UiSystem::VisitInDrawOrder(engine, [&](Graphic& graphic) {
+  UiSystem::VisitInDrawOrder(engine, [&](Graphic& graphic, const Rect* clip) {
     const auto* text = dynamic_cast<const Text*>(&graphic);
     const UiRect* rect = graphic.GetUiRect();
     if (!text || !rect || text->text.empty()) return;
+    // A label its clip leaves nothing of is not drawn (a neighbouring page of the select).
+    if (clip && clip->Intersection(rect->ScreenRect()).width <= 0) return;
     UiFrame frame = rect->Frame();
     render::TextLayoutDesc desc;
     desc.pixelSize = static_cast<float>(text->fontSize) * std::abs(frame.scale.y);
