@@ -73,6 +73,11 @@ ObjectRef MakeClearScreenTemplate(Engine& engine, const GameAssets& assets) {
   root.AddComponent<UiRect>();
   AddGoalWipe(engine, root);
   SceneObject& canvas = MakeCanvas(engine, "ClearCanvas", 100, &root.GetTransform());
+  // An unseen sheet over the whole screen: the stage's own controls stay visible around the
+  // result, but neither a tap nor their keys (R, Esc) reach them once the stage is cleared.
+  SceneObject& guard = engine.CreateObject("TapGuard", &canvas.GetTransform());
+  MakeFill(guard);
+  guard.AddComponent<Image>().SetColor({0, 0, 0, 0});
   // The store's data is shared by every instance; this one lets the buttons reach it.
   auto& store = root.AddComponent<StageAndMissionClearManager>();
   ClearUI& ui = root.AddComponent<ClearUI>();

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "clear_fixture.h"
 #include "engine/audio_source.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui_system.h"
 #include "game/progress/clear_ui.h"
 #include "game/progress/count.h"
 
@@ -68,6 +71,29 @@ TEST(ClearScreen, OffersTheNewButtonsOnlyAtTheFirstClearOfAWorldsLastStage) {
     w.stepper.StepSeconds(1.2f);
     EXPECT_EQ(w.engine.ActiveScene().name, c.enterLeadsTo);
   }
+}
+
+// The stage's menu and retry buttons still show around the result; a tap or a key meant for
+// them must not open the question over the result or start the stage a second time.
+TEST(ClearScreen, TheStagesOwnControlsAnswerNothingUnderTheResult) {
+  GameWorld w;
+  w.LoadShippedStages();
+  w.Enter(7);
+  ShowClearScreen(w, 3, 3);
+  w.stepper.StepSeconds(2);
+  w.engine.GetInput().QueueKey(Key::Escape);
+  w.stepper.Step();
+  EXPECT_EQ(w.engine.Find("YesButton"), nullptr) << "Esc opened the question";
+  ASSERT_TRUE(Tap(w.engine, w.stepper, "MenuButton"));
+  w.stepper.Step();
+  EXPECT_EQ(w.engine.Find("YesButton"), nullptr) << "a tap on the menu button opened it";
+  const SceneObject* retry = w.engine.Find("RetryStageButton");
+  ASSERT_NE(retry, nullptr);
+  std::optional<Rect> r = UiSystem::ScreenRectOf(*retry);
+  ASSERT_TRUE(r.has_value());
+  const Button* reached =
+      w.engine.Ui().ButtonAt(w.engine, {r->x + r->width / 2, r->y + r->height / 2});
+  EXPECT_NE(reached, retry->FindOwn<Button>());
 }
 
 TEST(ClearScreen, StarAndItsSoundOnlyWithinPar) {
