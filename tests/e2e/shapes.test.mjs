@@ -139,6 +139,26 @@ function pixelAt(png, viewportWidth, x, y) {
 }
 
 // Closes a stage's opening tutorial as the player's device would: a tap, a click or Esc.
+// A phone held sideways is told once, for a few seconds, that the game plays best upright: the
+// note stands beside the portrait area, inside the viewport, over none of the game (its place
+// is checked whether or not it still shows). Other shapes are not told.
+async function checkUprightNote(page, shape) {
+  const note = await page.evaluate(() => {
+    const r = document.getElementById('upright').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height,
+             told: document.documentElement.classList.contains('upright-hint') };
+  });
+  const sidewaysPhone = shape.hasTouch && shape.viewport.width > shape.viewport.height;
+  if (!sidewaysPhone) {
+    assert.equal(note.told, false, `${shape.name}: no upright note`);
+    return;
+  }
+  const area = await portraitArea(page, shape);
+  const view = { x: 0, y: 0, width: shape.viewport.width, height: shape.viewport.height };
+  assert.ok(inside(note, view), `${shape.name}: the upright note inside the viewport ${JSON.stringify(note)}`);
+  assert.ok(!overlap(note, area), `${shape.name}: the upright note beside the game ${JSON.stringify(note)}`);
+}
+
 async function closeTutorial(page, how) {
   const state = await page.evaluate(() => window.quarterturn.state());
   if (!state.tutorial) return;
@@ -170,6 +190,7 @@ describe('every screen on every shape', () => {
       await checkControls(page, shape, ['StartButton', 'SettingsButton']);
       await checkInArea(page, shape, ['StartButton', 'StartPrompt', 'SettingsButton']);
       await checkTexts(page, shape, 'title');
+      await checkUprightNote(page, shape);
       await screenshot(page, `shape-${shape.name}-title`);
 
       // The maintenance panel, its list of tracks open.
