@@ -215,8 +215,22 @@ void AudioMixer::Advance(double seconds) {
   RemoveEnded();
 }
 
+int AudioMixer::FramesToMix(double seconds, int sampleRate, double aheadSeconds, double& carry) {
+  if (seconds <= 0 || sampleRate <= 0) return 0;
+  double exact = seconds * sampleRate + carry;
+  double whole = std::floor(exact);
+  carry = exact - whole;
+  double most = std::floor(std::max(aheadSeconds, 0.0) * sampleRate);
+  if (whole > most) {
+    Advance((whole - most) / sampleRate);
+    whole = most;
+  }
+  return static_cast<int>(whole);
+}
+
 void AudioMixer::Mix(float* out, int frames, int channels, int sampleRate) {
   if (frames <= 0 || channels <= 0 || sampleRate <= 0) return;
+  mixedFrames_ += frames;
   for (Voice& v : voices_) {
     if (v.paused) continue;
     const AudioClip& clip = *v.clip;

@@ -3,7 +3,8 @@
 // Time: audio runs on real time. Once per frame, at the end of Engine::Frame, the engine calls
 // AudioMixer::Tick with the frame's real duration. The base mixer (and NullMixer) advances
 // every playing voice by that much and discards the sound; a platform mixer overrides Tick to
-// render the same span with Mix and hand the samples to its device. Playback positions, and
+// render the same span with Mix (only its end, after a stall: FramesToMix) and hand the
+// samples to its device. Playback positions, and
 // so AudioSource::IsPlaying, therefore follow the frame clock on every platform alike.
 #pragma once
 
@@ -160,13 +161,25 @@ class AudioMixer {
   // Clips at another rate are resampled linearly; mono goes to every channel, stereo to a
   // mono output is averaged.
   void Mix(float* out, int frames, int channels, int sampleRate);
+  // Sample frames made by Mix so far, whatever rate each call had.
+  int64_t MixedFrames() const { return mixedFrames_; }
 
  protected:
   Voice* Find(VoiceId id);
   const Voice* Find(VoiceId id) const;
 
+  // The sample frames a platform mixer mixes for a tick of `seconds` at `sampleRate`, with
+  // `carry` holding the fraction of a frame left over between ticks. A tick longer than
+  // `aheadSeconds`, the most sound the device holds ahead of what it plays, skips instead of
+  // catching up: the voices move on silently over all but its last `aheadSeconds`, which is
+  // all of that span the device could still play. So a frame after a stall costs no more
+  // than an ordinary slow one, and time stays with the frame clock.
+  int FramesToMix(double seconds, int sampleRate, double aheadSeconds, double& carry);
+
  private:
   void RemoveEnded();
+
+  int64_t mixedFrames_ = 0;
 
   std::vector<Voice> voices_;
   std::vector<VoiceId> ended_;

@@ -55,6 +55,20 @@ TEST(OpenAlMixer, OnTheNullDriverVoicesKeepTheFrameClock) {
   EXPECT_FALSE(mixer->Exists(voice)) << "played through at one second of frames";
 }
 
+TEST(OpenAlMixer, AfterAStallItQueuesNoMoreThanItsLeadAndKeepsTime) {
+  ScopedEnv driver("ALSOFT_DRIVERS", "null");
+  std::unique_ptr<AudioMixer> mixer = OpenAlMixer::Open();
+  ASSERT_NE(dynamic_cast<OpenAlMixer*>(mixer.get()), nullptr);
+  VoiceId voice = mixer->Start(Tone(5.0), 0, false, 1);
+  mixer->Tick(1.0f / 60);
+  int64_t before = mixer->MixedFrames();
+  EXPECT_NEAR(double(before), 44100.0 / 60, 1.0) << "an ordinary frame mixes its whole span";
+  mixer->Tick(3.0f);
+  EXPECT_EQ(mixer->MixedFrames() - before,
+            static_cast<int64_t>(OpenAlMixer::kMostSeconds * OpenAlMixer::kSampleRate));
+  EXPECT_NEAR(mixer->Position(voice), 3.0 + 1.0 / 60, 1e-4);
+}
+
 // OpenAL reads its driver list once per process, so this runs in a fresh one.
 TEST(OpenAlMixer, WithoutADeviceTheGamePlaysSilentlyAndSaysSoOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -298,6 +299,65 @@ TEST(AudioMixerTest, DeferredClipIsMadeOnceOnFirstUse) {
   EXPECT_EQ(silent->Frames(), 0);
   EXPECT_EQ(mixer.Start(silent, 0, false, 1), kNoVoice);
   EXPECT_EQ(silentMade, 1);
+}
+
+// A device mixer as the platforms write one: 1000 frames a second, a buffer of 0.24 s ahead.
+class DeviceMixer final : public AudioMixer {
+ public:
+  static constexpr int kRate = 1000;
+  static constexpr double kAheadSeconds = 0.24;
+  void Tick(float seconds) override {
+    int frames = FramesToMix(seconds, kRate, kAheadSeconds, carry_);
+    last.assign(static_cast<size_t>(std::max(frames, 0)), 0.0f);
+    Mix(last.data(), frames, 1, kRate);
+  }
+  std::vector<float> last;  // the last tick's sound
+
+ private:
+  double carry_ = 0;
+};
+
+// Frames of any length keep the voices on the frame clock; a frame longer than the device's
+// buffer (a stall) mixes only the buffer's worth, the end of its span, as the device would
+// have played it.
+TEST(AudioMixerTest, AFrameMixesAtMostTheBuffersWorthAndKeepsTime) {
+  struct Case {
+    const char* what;
+    std::vector<float> ticks;
+    int64_t mixed;     // frames mixed over all the ticks
+    size_t lastMixed;  // by the last tick
+  };
+  const float sixtieth = 1.0f / 60;
+  const std::vector<Case> cases = {
+      {"frames at 60 a second mix their whole span", std::vector<float>(60, sixtieth), 1000, 16},
+      {"a slow frame within the buffer mixes all of it", {sixtieth, 0.2f}, 216, 200},
+      {"a stall mixes only the buffer's worth", {5.0f}, 240, 240},
+      {"a stall after frames does too", {sixtieth, sixtieth, 3.0f, sixtieth}, 289, 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A ramp: each sample tells the clip frame it comes from.
+    std::vector<float> ramp(10000);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 10000;
+    DeviceMixer mixer;
+    VoiceId voice =
+        mixer.Start(AudioClip::FromFloat("ramp", 1, DeviceMixer::kRate, ramp), 0, false, 1);
+    double elapsed = 0;
+    for (float t : c.ticks) {
+      mixer.Tick(t);
+      elapsed += t;
+      // The sound of a tick is the clip just before where the voice now stands.
+      ASSERT_FALSE(mixer.last.empty());
+      double first = mixer.Position(voice) * DeviceMixer::kRate - double(mixer.last.size());
+      EXPECT_NEAR(mixer.last.front(), first / 10000, 1.5e-4);
+      EXPECT_NEAR(mixer.last.back(), (first + double(mixer.last.size()) - 1) / 10000, 1.5e-4);
+    }
+    EXPECT_NEAR(double(mixer.MixedFrames()), double(c.mixed), 1.0);
+    EXPECT_NEAR(double(mixer.last.size()), double(c.lastMixed), 1.0);
+    // Within the frame that the carry still owes.
+    EXPECT_NEAR(mixer.Position(voice), elapsed, 1.0 / DeviceMixer::kRate)
+        << "keeps the frame clock";
+  }
 }
 
 }  // namespace

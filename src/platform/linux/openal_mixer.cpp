@@ -72,14 +72,9 @@ void OpenAlMixer::Tick(float seconds) {
     pcm_.assign(static_cast<size_t>(kLeadFrames) * kChannels, 0);
     Queue(pcm_);
   }
-  double wanted = static_cast<double>(seconds) * kSampleRate + carry_;
-  int frames = static_cast<int>(wanted);
-  carry_ = wanted - frames;
-  if (frames > kSampleRate) {
-    // A stall of over a second: keep time, drop the sound.
-    Advance(static_cast<double>(frames - kSampleRate) / kSampleRate);
-    frames = kSampleRate;
-  }
+  // After a stall the device has played its lead dry; queuing the whole stall would leave the
+  // sound that much behind the picture from then on.
+  int frames = FramesToMix(seconds, kSampleRate, kMostSeconds, carry_);
   if (frames <= 0) return;
   if (a.free.empty()) {
     // The device is behind: keep time by advancing the voices without queuing sound.

@@ -22,6 +22,8 @@ class OpenAlMixer final : public AudioMixer {
 
   static constexpr int kSampleRate = 44100;
   static constexpr int kChannels = 2;
+  // The most sound one tick queues: a longer tick (a stall) skips the start of its span.
+  static constexpr double kMostSeconds = 0.2;
   // Buffers handed to the device so far.
   long long QueuedBuffers() const { return queued_; }
 

@@ -12,7 +12,7 @@
 // clang-format off
 // Makes the context (suspended until a gesture resumes it) and its player, once; 0 without
 // Web Audio.
-EM_JS(int, QtAudioCreate, (), {
+EM_JS(int, QtAudioCreate, (double keepSeconds), {
   const AudioContextType = window.AudioContext || window.webkitAudioContext;
   if (!AudioContextType) return 0;
   let a = Module.qtAudio;
@@ -21,7 +21,7 @@ EM_JS(int, QtAudioCreate, (), {
     const capacity = Math.ceil(ctx.sampleRate * 0.5);
     a = Module.qtAudio = {
       ctx: ctx, ring: new Float32Array(capacity * 2), capacity: capacity,
-      read: 0, fill: 0, priming: true, prime: 2048, keep: Math.ceil(ctx.sampleRate * 0.12),
+      read: 0, fill: 0, priming: true, prime: 2048, keep: Math.ceil(ctx.sampleRate * keepSeconds),
       played: 0,  // sample frames that came from the game, for tests
     };
     const node = ctx.createScriptProcessor(1024, 0, 2);
@@ -89,14 +89,18 @@ EM_JS(void, QtAudioSetSuspended, (int suspended), {
 namespace qt {
 
 void WebAudioMixer::Prepare() {
-  if (!hidden_) QtAudioCreate();
+  if (!hidden_) QtAudioCreate(kKeepSeconds);
 }
 
 void WebAudioMixer::Resume() {
   if (hidden_) return;
   bool first = sampleRate_ == 0;
-  sampleRate_ = QtAudioCreate();
-  if (sampleRate_ > 0) QtAudioStart();
+  sampleRate_ = QtAudioCreate(kKeepSeconds);
+  if (sampleRate_ > 0) {
+    // A tick never mixes more than the ring holds, so this is all the buffer ever needs.
+    buffer_.reserve(static_cast<size_t>(std::ceil(kMostSeconds * sampleRate_)) * 2);
+    QtAudioStart();
+  }
   if (first && sampleRate_ == 0)
     LogError("WebAudioMixer: this browser has no Web Audio; the game runs silently");
 }
@@ -114,10 +118,8 @@ void WebAudioMixer::Tick(float seconds) {
     Advance(seconds);
     return;
   }
-  double exact = seconds * static_cast<double>(sampleRate_) + carry_;
-  double whole = std::floor(exact);
-  carry_ = exact - whole;
-  int frames = static_cast<int>(whole);
+  int frames = FramesToMix(seconds, sampleRate_, kMostSeconds, carry_);
+  if (frames <= 0) return;
   buffer_.assign(static_cast<size_t>(frames) * 2, 0.0f);
   Mix(buffer_.data(), frames, 2, sampleRate_);
   for (float& s : buffer_) s = std::fmax(-1.0f, std::fmin(1.0f, s));

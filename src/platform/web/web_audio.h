@@ -1,6 +1,8 @@
 // Sound through Web Audio. Each engine frame mixes its span of every voice (AudioMixer::Mix)
 // and hands the samples to the page, which queues them in a short ring that a script
-// processor node plays; a late frame plays silence rather than stretching time.
+// processor node plays; a late frame plays silence rather than stretching time. The ring keeps
+// about kKeepSeconds queued and drops the oldest sound beyond twice that, so a frame mixes at
+// most that much (the end of its span) however long it was.
 //
 // Browsers keep audio off until a user gesture, and a touchstart is not one: the platform
 // calls Resume from its touchend and mouseup handlers. Until then (and while the page is
@@ -25,6 +27,9 @@ class WebAudioMixer final : public AudioMixer {
   bool Running() const;
 
   void Tick(float seconds) override;
+
+  static constexpr double kKeepSeconds = 0.12;
+  static constexpr double kMostSeconds = 2 * kKeepSeconds;
 
  private:
   int sampleRate_ = 0;  // 0 until the context exists
