@@ -88,10 +88,6 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
   // (up is forward, right is right), or (0, 0, 0).
   Vec3 KeyDirection() const;
 
-  struct RollRecord {
-    GridPosition JumpPosition;
-  };
-
   bool forwardMoveCheck();
   bool backMoveCheck();
   bool rightMoveCheck();
@@ -100,7 +96,7 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
   void MarkUnsupported(GridPosition cell);
 
   void AcceptedRoll(Vec3 direction);
-  void LandingStep(const std::shared_ptr<RollRecord>& record);
+  void LandingStep();
   void Wobble(Vec3 direction);
   Animator* CharacterAnimator() const;
 
@@ -122,6 +118,10 @@ class PlayerMove4 : public ComponentOf<PlayerMove4> {
     int next = 0;
   };
   std::vector<UnionWalkStep> unionWalk_;
+  // Where the character's jump of the roll under way comes down: one roll runs at a time, so a
+  // field holds it and the roll's completion callback captures only `this`, which needs no
+  // heap.
+  GridPosition jumpPosition_;
 };
 
 }  // namespace qt

@@ -1,7 +1,6 @@
 // The rolling move: a quarter turn of the whole piece about a pivot on its leading bottom edge,
 // or a 10-degree wobble when the move is refused; then the settle onto whole cells.
 #include <cmath>
-#include <memory>
 
 #include "engine/animator.h"
 #include "engine/engine.h"
@@ -68,7 +67,6 @@ Vec3 PlayerMove4::SexyDynamiteMoveVector3(Vec3 direction) const {
 }
 
 void PlayerMove4::AcceptedRoll(Vec3 direction) {
-  auto record = std::make_shared<RollRecord>();
   if (count* moves = Trouble_Count.Get()) ++moves->nam;
   LogDebug("（block）ないです");
   if (BillBoardObsever* vane = billBoardObsever.Get()) vane->countmove();
@@ -97,23 +95,22 @@ void PlayerMove4::AcceptedRoll(Vec3 direction) {
   ismove = true;
   float h = pv.Position().y;
   float x = SexyDynamiteMoveVector3(direction).y;
-  record->JumpPosition =
-      Utility::ToGridPosition(Vec3{end.x, h + x + 1.5f, end.z} + direction * 0.5f);
+  jumpPosition_ = Utility::ToGridPosition(Vec3{end.x, h + x + 1.5f, end.z} + direction * 0.5f);
   if (Animator* anim = CharacterAnimator()) anim->SetBool("JumpStart", true);
 
   Sequence roll = tween::EmptySequence();
   roll.WithOwner(&Object());
   if (SceneObject* character = CharBuf.Get())
-    roll.AppendTween(tween::LocalPositionJump(character->GetTransform(),
-                                              record->JumpPosition.ToVector(), 1, 1, MoveSpeed));
+    roll.AppendTween(tween::LocalPositionJump(character->GetTransform(), jumpPosition_.ToVector(),
+                                              1, 1, MoveSpeed));
   roll.JoinTween(tween::Rotation(pv, {ax, e, az}, MoveSpeed));
   roll.JoinTween(tween::Position(pv, end, MoveSpeed));
-  roll.WithCompletionCallback([this, record] { LandingStep(record); });
+  roll.WithCompletionCallback([this] { LandingStep(); });
 }
 
-void PlayerMove4::LandingStep(const std::shared_ptr<RollRecord>& record) {
+void PlayerMove4::LandingStep() {
   // The character drops from its jump onto the highest occupied cell of its column.
-  GridPosition p = record->JumpPosition;
+  GridPosition p = jumpPosition_;
   p.y = playerBlockList->GetTopPosition().y;
   GridPosition o;
   while (true) {
@@ -126,8 +123,7 @@ void PlayerMove4::LandingStep(const std::shared_ptr<RollRecord>& record) {
   drop.WithOwner(&Object());
   if (o != GridPosition{}) {
     if (SceneObject* character = CharBuf.Get())
-      drop.AppendTween(tween::Position(character->GetTransform(),
-                                       (record->JumpPosition + o).ToVector(),
+      drop.AppendTween(tween::Position(character->GetTransform(), (jumpPosition_ + o).ToVector(),
                                        MoveSpeed * 0.5f * static_cast<float>(std::abs(o.y))));
   }
   drop.WithCompletionCallback([this] { MoveEnd(); });
