@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -102,7 +103,10 @@ struct TweenNode {
 // tweens never moves the ones being played.
 class TweenNodes {
  public:
-  TweenNodes() { pool_.Reserve(256); }
+  TweenNodes() {
+    pool_.Reserve(256);
+    spareEntries_.reserve(64);
+  }
 
   // A node of kind `Data`, with its settings at their defaults.
   template <class Data>
@@ -110,8 +114,19 @@ class TweenNodes {
     id = pool_.Take();
     std::unique_ptr<TweenNode>& node = pool_.At(id);
     if (!node) node = std::make_unique<TweenNode>();
-    // A freed sequence's node keeps its (emptied) entries, to reuse their storage.
-    if (!std::holds_alternative<Data>(node->data)) node->data.template emplace<Data>();
+    // A freed sequence's node keeps its (emptied) entries, to reuse their storage; a node made
+    // into another kind hands them to the next new sequence, so that sequences made every
+    // roll stop allocating once as many have been made as run at a time.
+    if (!std::holds_alternative<Data>(node->data)) {
+      if (SequenceData* old = node->Sequence(); old && old->entries.capacity() > 0)
+        spareEntries_.push_back(std::move(old->entries));
+      Data& data = node->data.template emplace<Data>();
+      if constexpr (std::is_same_v<Data, SequenceData>)
+        if (!spareEntries_.empty()) {
+          data.entries = std::move(spareEntries_.back());
+          spareEntries_.pop_back();
+        }
+    }
     return *node;
   }
   TweenNode* Find(TweenId id) {
@@ -130,6 +145,7 @@ class TweenNodes {
 
  private:
   HandlePool<std::unique_ptr<TweenNode>, TweenId> pool_;
+  std::vector<std::vector<SequenceData::Entry>> spareEntries_;  // emptied, with their storage
 };
 
 // --- Sequence layout (tween_sequence.cpp) ---------------------------------------------------
