@@ -40,8 +40,8 @@ EM_JS(void, QtReadCanvasBox, (float* out), {
   for (let i = 0; i < 5; ++i) HEAPF32[(out >> 2) + i] = values[i];
 });
 
-EM_JS(void, QtConsoleLine, (int error, const char* line), {
-  (error ? console.error : console.debug)(UTF8ToString(line));
+EM_JS(void, QtConsoleLine, (int error, const char* line, int bytes), {
+  (error ? console.error : console.debug)(UTF8ToString(line, bytes));
 });
 
 EM_JS(void, QtTimelineMark, (const char* name), {
@@ -359,9 +359,10 @@ void RunIdle(double msLeft) {
 }
 
 void InstallConsoleLog() {
+  // The line is read in place, by its length: a copy to end it would cost a heap allocation
+  // for every line a frame logs.
   AddLogSink([](LogLevel level, std::string_view line) {
-    std::string text(line);
-    QtConsoleLine(level == LogLevel::Error ? 1 : 0, text.c_str());
+    QtConsoleLine(level == LogLevel::Error ? 1 : 0, line.data(), static_cast<int>(line.size()));
   });
 }
 
