@@ -74,14 +74,16 @@ bool StageHint::BoardAgrees(const puzzle::Piece& piece) const {
   return true;
 }
 
+void StageHint::MakeModel() {
+  puzzle::ModelOptions options;
+  int fps = Object().GetEngine().GetTime().targetFramesPerSecond;
+  if (fps > 0) options.fps = fps;
+  model_ = std::make_shared<puzzle::Model>(*stage, options);
+}
+
 void StageHint::Request() {
   if (!CanAsk()) return;
-  if (!model_) {
-    puzzle::ModelOptions options;
-    int fps = Object().GetEngine().GetTime().targetFramesPerSecond;
-    if (fps > 0) options.fps = fps;
-    model_ = std::make_shared<puzzle::Model>(*stage, options);
-  }
+  if (!model_) MakeModel();
   const PlayerMove4& p = *player;
   HintTally::Add(StageAndMissionClearManager::CurStageGet());
   std::optional<puzzle::ReplayedPiece> at = puzzle::ReplaySwipes(*model_, Letters(p.swipeLog));
@@ -95,6 +97,7 @@ void StageHint::Request() {
   movesAtSearch_ = p.Trouble_Count ? p.Trouble_Count->nam : at->moves;
   search_ = std::make_shared<puzzle::StepwiseSearch>(*model_, at->piece,
                                                      puzzle::StepwiseOptions{maxStates});
+  searchFrame_ = Object().GetEngine().GetTime().framesBegun;
 }
 
 void StageHint::OnFrame() {
@@ -105,11 +108,15 @@ void StageHint::OnFrame() {
     if (SceneObject* card = MessageObject()) card->SetActive(false);
     if (SceneObject* r = retryPointer.Get()) r->SetActive(false);
   }
+  // The stage's first frame makes the model, so that a tap does not; it is made once a stage.
+  if (!model_ && stage && player) MakeModel();
   if (search_) {
     const PlayerMove4* p = player.Get();
     if (!p || p->swipeLog != searchedLog_ || p->GoalHan) {
       search_.reset();  // the player moved on: the answer would be for another board
-    } else {
+    } else if (searchFrame_ != Object().GetEngine().GetTime().framesBegun) {
+      // The tap's own frame replayed the swipes and set the search up; its slices start with
+      // the next frame, so that no frame does both.
       Clock::time_point begin = Clock::now();
       auto budget = std::chrono::duration<double, std::milli>(sliceMilliseconds);
       search_->Run(INT64_MAX, [&] { return Clock::now() - begin >= budget; });

@@ -59,6 +59,7 @@ class StageHint : public ComponentOf<StageHint> {
 
  private:
   bool CanAsk() const;
+  void MakeModel();
   // The piece's cells as the board shows them agree with the model's piece.
   bool BoardAgrees(const puzzle::Piece& piece) const;
   void Answer();
@@ -68,7 +69,8 @@ class StageHint : public ComponentOf<StageHint> {
 
   std::shared_ptr<puzzle::Model> model_;  // shared, not copied: components are copyable
   std::shared_ptr<puzzle::StepwiseSearch> search_;
-  std::string searchedLog_;  // the swipes the running search started after
+  std::string searchedLog_;   // the swipes the running search started after
+  uint64_t searchFrame_ = 0;  // the frame that started it
   int movesAtSearch_ = 0;
   std::optional<char> lastHint_;
   float arrowLeft_ = 0, messageLeft_ = 0;
