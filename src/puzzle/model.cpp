@@ -486,24 +486,30 @@ void Model::UnionWalk(Scratch& s) const {
   if (!WalkCanJoin(s)) return;
   // Depth first from the six neighbours of the root cell, as the recursive walk goes: a cell is
   // tested when it is taken off the stack, after the whole walk from the cells before it.
+  // The union cube a cell shows stays the same through the walk (a cube that joins is found in
+  // the cell it joined from), and a visited cube stays visited: a cell with no cube, or with a
+  // visited one, would be popped to no effect, so it is never pushed.
   NextStamp(s.walkStamp, s.walkMark);
-  std::vector<Cell>& stack = s.stack;
+  std::vector<Scratch::WalkStep>& stack = s.stack;
   stack.clear();
-  for (Cell d : {kDown, kUp, kLeft, kRight, kBack, kForward}) stack.push_back(s.root + d);
+  auto push = [&](Cell v) {
+    const int cube = UnionAt(s, v);
+    if (cube >= 0 && s.walkMark[static_cast<size_t>(cube)] != s.walkStamp)
+      stack.push_back({v, cube});
+  };
+  for (Cell d : {kDown, kUp, kLeft, kRight, kBack, kForward}) push(s.root + d);
   while (!stack.empty()) {
-    Cell v = stack.back();
+    const Scratch::WalkStep step = stack.back();
     stack.pop_back();
-    int cube = UnionAt(s, v);
-    if (cube < 0) continue;
-    uint32_t& mark = s.walkMark[static_cast<size_t>(cube)];
+    uint32_t& mark = s.walkMark[static_cast<size_t>(step.cube)];
     if (mark == s.walkStamp) continue;
-    if (!s.Joined(cube)) {
+    if (!s.Joined(step.cube)) {
       // A ghost registered in the cell starts its fade, which logs once.
-      if (Has(s, v, static_cast<int>(BlockKind::Ghost))) s.Log(kGhost);
-      Join(s, cube, v);
+      if (Has(s, step.cell, static_cast<int>(BlockKind::Ghost))) s.Log(kGhost);
+      Join(s, step.cube, step.cell);
     }
     mark = s.walkStamp;
-    for (Cell d : {kForward, kBack, kUp, kDown, kRight, kLeft}) stack.push_back(v + d);
+    for (Cell d : {kForward, kBack, kUp, kDown, kRight, kLeft}) push(step.cell + d);
   }
 }
 

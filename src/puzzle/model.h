@@ -235,7 +235,12 @@ class Model::Scratch {
   std::vector<uint32_t> joinedMark, walkMark, goalMark;
   uint32_t joinedStamp = 0, walkStamp = 0, goalStamp = 0;
   std::vector<int> leading;
-  std::vector<Cell> stack;
+  // The union walk's cells still to test, with the union cube each shows.
+  struct WalkStep {
+    Cell cell;
+    int cube;
+  };
+  std::vector<WalkStep> stack;
   MemberGrid members;
   Outer outer;      // Outermost per side, while outerValid
   Footing footing;  // OutermostFooting per side, while footingValid
