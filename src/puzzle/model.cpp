@@ -321,10 +321,18 @@ bool Model::MoveCheckTowards(Scratch& s) const {
 // --- Rolling and leaning ------------------------------------------------------------------
 
 void Model::RollPiece(Scratch& s, Swipe swipe) const {
-  const Side side = SideOf(swipe);
-  const Cell dir = DirectionOf(swipe);
-  const Cell b = OutermostFooting(s, side);
-  const int k = Overhang(s, side);
+  WithSwipe(swipe, [&](auto constant) { RollPieceTowards<decltype(constant)::value>(s); });
+  s.footingValid = false;
+  s.orientation = Rolled(s.orientation, swipe);
+}
+
+template <Swipe S>
+void Model::RollPieceTowards(Scratch& s) const {
+  constexpr Side kSide = SideOf(S);
+  constexpr Cell dir = DirectionOf(S);
+  const Cell b = OutermostFooting(s, kSide);
+  const int beyond = Reach<kSide>(Outermost(s, kSide)) - Reach<kSide>(b);
+  const int k = beyond > 0 ? beyond : 0;  // the overhang
   const int extra = k > 0 ? k - 1 : 0;
   // Pivot start and end in half cells: the bottom edge of the footing cell on the leading
   // side, then lifted by the overhang and carried k - 1 cells further.
@@ -332,22 +340,17 @@ void Model::RollPiece(Scratch& s, Swipe swipe) const {
   const Cell end2{2 * b.x + dir.x * (1 + 2 * extra), k > 0 ? 2 * k - 1 : -1,
                   2 * b.z + dir.z * (1 + 2 * extra)};
   // The turn is exact in half cells, so the roll is the turn plus a whole-cell offset.
-  const Cell turnedStart = QuarterTurn(swipe, start2);
+  const Cell turnedStart = QuarterTurn<S>(start2);
   const Cell offset{(end2.x - turnedStart.x) / 2, (end2.y - turnedStart.y) / 2,
                     (end2.z - turnedStart.z) / 2};
-  WithSwipe(swipe, [&](auto constant) {
-    constexpr Swipe kSwipe = decltype(constant)::value;
-    auto move = [&](Cell p) { return QuarterTurn<kSwipe>(p) + offset; };
-    s.root = move(s.root);
-    for (Cell& c : s.cells) c = move(c);
-    if (!s.outerValid) return;
-    // Each side's outermost cube is the one of the side that turns into it: the turn keeps
-    // which cubes tie, and ties go the same way on every side.
-    const Outer before = s.outer;
-    ForEachSide([&](auto to) { s.outer[to] = move(before[kTurnedFrom<kSwipe>[to]]); });
-  });
-  s.footingValid = false;
-  s.orientation = Rolled(s.orientation, swipe);
+  auto move = [&offset](Cell p) { return QuarterTurn<S>(p) + offset; };
+  s.root = move(s.root);
+  for (Cell& c : s.cells) c = move(c);
+  if (!s.outerValid) return;
+  // Each side's outermost cube is the one of the side that turns into it: the turn keeps
+  // which cubes tie, and ties go the same way on every side.
+  const Outer before = s.outer;
+  ForEachSide([&](auto to) { s.outer[to] = move(before[kTurnedFrom<S>[to]]); });
 }
 
 bool Model::Lean(Scratch& s, Swipe swipe) const {

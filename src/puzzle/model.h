@@ -166,6 +166,8 @@ class Model {
   template <Swipe S>
   bool MoveCheckTowards(Scratch& s) const;
   void RollPiece(Scratch& s, Swipe swipe) const;
+  template <Swipe S>
+  void RollPieceTowards(Scratch& s) const;
   // The accepted roll with its goal test and walk; false (and nothing done) when refused.
   bool Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const;
   void Wobble(Scratch& s, bool leaning, bool settle, StepOutcome& outcome) const;
