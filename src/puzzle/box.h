@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 
 #include "puzzle/cell.h"
 
@@ -36,13 +37,15 @@ struct Box {
            static_cast<unsigned>(g.y) < static_cast<unsigned>(size.y) &&
            static_cast<unsigned>(g.z) < static_cast<unsigned>(size.z);
   }
-  // Cells are numbered along x first, then z, then y: a layer of the board is one run.
+  // Cells are numbered along x first, then z, then y: a layer of the board is one run. A box
+  // of a stage holds far fewer than 2^32 cells (64 x 64 per layer, a few layers, a margin), so
+  // the number is worked out in 32 bits: fewer instructions on the rules' innermost paths.
   size_t Index(Cell c) const {
     assert(Contains(c));
+    assert(Count() <= UINT32_MAX);
     const Cell g = c - lo;
-    return (static_cast<size_t>(g.y) * static_cast<size_t>(size.z) + static_cast<size_t>(g.z)) *
-               static_cast<size_t>(size.x) +
-           static_cast<size_t>(g.x);
+    const auto u = [](int v) { return static_cast<uint32_t>(v); };
+    return (u(g.y) * u(size.z) + u(g.z)) * u(size.x) + u(g.x);
   }
   // Index and Contains at once; `index` is left alone when the cell lies outside.
   bool Find(Cell c, size_t& index) const {
