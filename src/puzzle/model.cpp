@@ -540,12 +540,15 @@ void Model::Load(Scratch& s, const Piece& in) const {
   s.outerValid = s.footingValid = false;
   s.root = in.root;
   s.orientation = in.orientation;
-  s.blocks.clear();
-  s.cells.clear();
-  for (const JoinedCube& c : in.cubes) {
+  // Sized once and written in place: a load runs for every state a search expands.
+  const size_t count = in.cubes.size();
+  s.blocks.resize(count);
+  s.cells.resize(count);
+  for (size_t m = 0; m < count; ++m) {
+    const JoinedCube& c = in.cubes[m];
     assert(c.block >= 0 && c.block < BlockCount());
-    s.blocks.push_back(c.block);
-    s.cells.push_back(c.cell);
+    s.blocks[m] = c.block;
+    s.cells[m] = c.cell;
     s.joinedMark[static_cast<size_t>(c.block)] = s.joinedStamp;
   }
   See(s, s.cells);
