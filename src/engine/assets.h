@@ -17,8 +17,57 @@ struct Texture {
   std::string name;
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows from the bottom up
+  // Bytes per pixel: 4 (RGBA), or 1 for one channel (a distance field), which shaders read
+  // from red.
+  int channels = 4;
+  std::vector<uint8_t> rgba;  // width * height * channels bytes, rows from the bottom up
   uint32_t version = 0;       // bumped whenever the pixels change, so the renderer re-uploads
+
+  // Bumps the version for a change that touched only rows [first, first + count), so that a
+  // renderer holding an older version uploads those rows and not the whole texture. A change
+  // made by bumping the version alone counts as a change of every row.
+  void MarkRowsChanged(int first, int count) {
+    ++version;
+    if (rowChangeCount_ == kRowChanges) {
+      // Full: the two oldest become one, which only an older copy than both needs.
+      RowChange& a = rowChanges_[0];
+      const RowChange& b = rowChanges_[1];
+      if (a.to + 1 == b.from) {
+        a = {a.from, b.to, a.first < b.first ? a.first : b.first, a.end > b.end ? a.end : b.end};
+        for (int i = 1; i + 1 < kRowChanges; ++i) rowChanges_[i] = rowChanges_[i + 1];
+      } else {
+        for (int i = 0; i + 1 < kRowChanges; ++i) rowChanges_[i] = rowChanges_[i + 1];
+      }
+      --rowChangeCount_;
+    }
+    rowChanges_[rowChangeCount_++] = {version, version, first, first + count};
+  }
+  // The rows that changed after version `since`, up to this version; false when that is not
+  // known (a change of the whole texture, or one too long ago), and then every row may have.
+  bool RowsChangedSince(uint32_t since, int& first, int& count) const {
+    uint32_t expected = version;
+    int lo = height, hi = 0;
+    for (int i = rowChangeCount_ - 1; i >= 0 && expected > since; --i) {
+      const RowChange& c = rowChanges_[i];
+      if (c.to != expected) return false;
+      lo = c.first < lo ? c.first : lo;
+      hi = c.end > hi ? c.end : hi;
+      expected = c.from - 1;
+    }
+    if (expected > since || version <= since) return false;
+    first = lo;
+    count = hi - lo;
+    return count > 0;
+  }
+
+ private:
+  struct RowChange {
+    uint32_t from = 0, to = 0;  // the versions it made
+    int first = 0, end = 0;     // rows
+  };
+  static constexpr int kRowChanges = 8;
+  RowChange rowChanges_[kRowChanges] = {};
+  int rowChangeCount_ = 0;
 };
 
 struct Sprite {

@@ -185,23 +185,18 @@ std::unique_ptr<Font> Font::Bake(std::vector<uint8_t> ttf, const std::vector<uin
     x += b.width + 1;
     shelf = std::max(shelf, b.height);
   }
-  int atlasHeight = 64;
-  while (atlasHeight < y + shelf + 1) atlasHeight *= 2;
+  // As tall as the shelves, to a whole 16 rows: WebGL 2 needs no power of two, and the next
+  // one up would nearly double the bytes to send.
+  const int atlasHeight = (y + shelf + 1 + 15) / 16 * 16;
 
   auto atlas = std::make_shared<Texture>();
   atlas->name = "FontAtlas";
   atlas->width = atlasWidth;
   atlas->height = atlasHeight;
-  // White and clear: one row made, then copied over and over, each copy twice as long as the
-  // one before. Row by row, a big copy is a call out of the WebAssembly program each time, and
-  // the atlas has a thousand rows.
-  const size_t rowBytes = static_cast<size_t>(atlasWidth) * 4;
-  atlas->rgba.resize(rowBytes * static_cast<size_t>(atlasHeight));
-  uint8_t* pixels = atlas->rgba.data();
-  std::memset(pixels, 255, rowBytes);
-  for (size_t p = 3; p < rowBytes; p += 4) pixels[p] = 0;
-  for (size_t done = rowBytes; done < atlas->rgba.size(); done *= 2)
-    std::memcpy(pixels + done, pixels, std::min(done, atlas->rgba.size() - done));
+  // One channel, the field, clear until a glyph is drawn: a quarter of the bytes to make and
+  // to upload that a white RGBA atlas with the field in alpha had.
+  atlas->channels = 1;
+  atlas->rgba.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight), 0);
   atlas->version = 1;
 
   for (size_t i = 0; i < boxes.size(); ++i) {
@@ -241,11 +236,12 @@ void Font::Impl::Draw(size_t i, const Glyph& g) {
   const size_t atlasWidth = static_cast<size_t>(atlas->width);
   for (int row = 0; row < height; ++row) {
     size_t atlasRow = static_cast<size_t>(g.atlas.y) + static_cast<size_t>(height - 1 - row);
-    uint8_t* dst = &atlas->rgba[(atlasRow * atlasWidth + static_cast<size_t>(g.atlas.x)) * 4];
-    const uint8_t* src = &field[static_cast<size_t>(row) * static_cast<size_t>(width)];
-    for (int col = 0; col < width; ++col) dst[col * 4 + 3] = src[col];
+    std::memcpy(&atlas->rgba[atlasRow * atlasWidth + static_cast<size_t>(g.atlas.x)],
+                &field[static_cast<size_t>(row) * static_cast<size_t>(width)],
+                static_cast<size_t>(width));
   }
-  ++atlas->version;  // the renderer uploads it again
+  // The renderer uploads these rows again, not the whole atlas.
+  atlas->MarkRowsChanged(static_cast<int>(g.atlas.y), height);
 }
 
 bool Font::Has(uint32_t codepoint) const {
@@ -270,10 +266,8 @@ float Font::Kerning(uint32_t left, uint32_t right) const {
 
 uint8_t Font::FieldAt(int x, int y) const {
   if (!atlas_ || x < 0 || y < 0 || x >= atlas_->width || y >= atlas_->height) return 0;
-  return atlas_->rgba[(static_cast<size_t>(y) * static_cast<size_t>(atlas_->width) +
-                       static_cast<size_t>(x)) *
-                          4 +
-                      3];
+  return atlas_
+      ->rgba[static_cast<size_t>(y) * static_cast<size_t>(atlas_->width) + static_cast<size_t>(x)];
 }
 
 float Font::MeasureLine(std::string_view utf8, float pixelSize) const {

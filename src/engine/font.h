@@ -29,7 +29,7 @@ struct Glyph {
 struct FontBakeDesc {
   float pixelHeight = 0;  // ascent minus descent, in bake pixels (48)
   int padding = 0;        // pixels of distance field around each glyph (6)
-  int atlasWidth = 0;     // (512); the height grows to fit, in powers of two
+  int atlasWidth = 0;     // (512); the height grows to fit, in steps of 16 rows
 };
 
 class Font {
@@ -63,8 +63,8 @@ class Font {
   bool Has(uint32_t codepoint) const;
   // Extra pen advance between two characters, bake pixels (usually 0 or negative).
   float Kerning(uint32_t left, uint32_t right) const;
-  // The atlas: white, with the distance field in alpha. Its version goes up as glyphs are
-  // drawn into it.
+  // The atlas: one channel, the distance field. Its version goes up as glyphs are drawn into
+  // it, with the rows each one changed.
   const TexturePtr& Atlas() const { return atlas_; }
   // The field at an atlas pixel, 0..255; 0 outside the atlas and in glyphs not found yet.
   uint8_t FieldAt(int x, int y) const;

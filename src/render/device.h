@@ -42,7 +42,7 @@ struct BufferDesc {
   size_t size = 0;             // bytes
 };
 
-enum class PixelFormat { Rgba8, Depth };
+enum class PixelFormat { Rgba8, R8, Depth };    // R8: one channel, sampled as red
 enum class Filter { Linear, Nearest, Mipmap };  // Mipmap: trilinear, with mipmaps made
 enum class Wrap { Clamp, Repeat };
 
@@ -127,6 +127,7 @@ struct DeviceStats {
   int64_t elements = 0;  // indices or vertices drawn
   int bufferUploads = 0;
   int textureUploads = 0;
+  int64_t textureBytes = 0;  // pixel bytes sent to textures
 };
 
 class Device {
@@ -141,6 +142,10 @@ class Device {
   virtual TextureHandle CreateTexture(const TextureDesc& desc) = 0;
   // New pixels of the same size (rows bottom up).
   virtual void UpdateTexture(TextureHandle texture, const void* pixels) = 0;
+  // New pixels for rows [firstRow, firstRow + rowCount) only, the whole width; `pixels` points
+  // at the first of those rows.
+  virtual void UpdateTextureRows(TextureHandle texture, int firstRow, int rowCount,
+                                 const void* pixels) = 0;
   virtual void DestroyTexture(TextureHandle texture) = 0;
 
   virtual TargetHandle CreateTarget(const TargetDesc& desc) = 0;

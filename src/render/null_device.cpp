@@ -10,12 +10,33 @@ void NullDevice::UpdateBuffer(BufferHandle buffer, const void*, size_t) {
   if (buffers_.IsLive(buffer.id)) ++stats_.bufferUploads;
 }
 void NullDevice::DestroyBuffer(BufferHandle buffer) { buffers_.Release(buffer.id); }
-TextureHandle NullDevice::CreateTexture(const TextureDesc&) {
+namespace {
+int PixelBytes(PixelFormat format) {
+  return format == PixelFormat::Rgba8 ? 4 : format == PixelFormat::R8 ? 1 : 0;
+}
+}  // namespace
+
+void NullDevice::CountUpload(TextureHandle texture, int firstRow, int rowCount) {
+  const NullTexture* t = textures_.Get(texture.id);
+  if (!t || firstRow < 0 || rowCount < 0 || firstRow + rowCount > t->height) return;
   ++stats_.textureUploads;
-  return {textures_.Take()};
+  stats_.textureBytes += int64_t{t->width} * rowCount * t->pixelBytes;
+  lastUpload_ = {texture, firstRow, rowCount};
+}
+TextureHandle NullDevice::CreateTexture(const TextureDesc& desc) {
+  TextureHandle texture{textures_.Add({desc.width, desc.height, PixelBytes(desc.format)})};
+  if (desc.pixels) {
+    CountUpload(texture, 0, desc.height);
+  } else {
+    ++stats_.textureUploads;
+  }
+  return texture;
 }
 void NullDevice::UpdateTexture(TextureHandle texture, const void*) {
-  if (textures_.IsLive(texture.id)) ++stats_.textureUploads;
+  if (const NullTexture* t = textures_.Get(texture.id)) CountUpload(texture, 0, t->height);
+}
+void NullDevice::UpdateTextureRows(TextureHandle texture, int firstRow, int rowCount, const void*) {
+  CountUpload(texture, firstRow, rowCount);
 }
 void NullDevice::DestroyTexture(TextureHandle texture) { textures_.Release(texture.id); }
 TargetHandle NullDevice::CreateTarget(const TargetDesc&) { return {targets_.Take()}; }

@@ -15,6 +15,8 @@ class NullDevice final : public Device {
   void DestroyBuffer(BufferHandle buffer) override;
   TextureHandle CreateTexture(const TextureDesc& desc) override;
   void UpdateTexture(TextureHandle texture, const void* pixels) override;
+  void UpdateTextureRows(TextureHandle texture, int firstRow, int rowCount,
+                         const void* pixels) override;
   void DestroyTexture(TextureHandle texture) override;
   TargetHandle CreateTarget(const TargetDesc& desc) override;
   void DestroyTarget(TargetHandle target) override;
@@ -36,9 +38,23 @@ class NullDevice final : public Device {
   int LiveTargets() const { return targets_.Live(); }
   int LivePipelines() const { return pipelines_.Live(); }
 
+  // The last upload into a texture: its rows, all of them for a whole texture.
+  struct TextureUpload {
+    TextureHandle texture;
+    int firstRow = 0, rowCount = 0;
+  };
+  const TextureUpload& LastTextureUpload() const { return lastUpload_; }
+
  private:
   struct Nothing {};  // a null resource has no contents, only its slot
-  HandlePool<Nothing> buffers_, textures_, targets_, pipelines_;
+  struct NullTexture {
+    int width = 0, height = 0, pixelBytes = 0;
+  };
+  void CountUpload(TextureHandle texture, int firstRow, int rowCount);
+
+  HandlePool<Nothing> buffers_, targets_, pipelines_;
+  HandlePool<NullTexture> textures_;
+  TextureUpload lastUpload_;
 };
 
 }  // namespace qt::render

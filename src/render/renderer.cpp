@@ -237,8 +237,9 @@ bool Renderer::Ready() {
 TextureHandle Renderer::TextureFor(const TexturePtr* texture, bool repeat) {
   if (!texture || !*texture) return white_;
   const Texture& t = **texture;
-  if (t.width <= 0 || t.height <= 0 ||
-      t.rgba.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4)
+  if (t.width <= 0 || t.height <= 0 || (t.channels != 4 && t.channels != 1) ||
+      t.rgba.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height) *
+                          static_cast<size_t>(t.channels))
     return white_;
   CachedTexture& entry = textures_[&t];
   // The same address may come back for a new texture once the old one is gone: the owner
@@ -255,10 +256,20 @@ TextureHandle Renderer::TextureFor(const TexturePtr* texture, bool repeat) {
     entry.height = t.height;
     entry.version = t.version;
     entry.handle = device_.CreateTexture(
-        {t.width, t.height, PixelFormat::Rgba8, repeat ? Filter::Mipmap : Filter::Linear,
-         repeat ? Wrap::Repeat : Wrap::Clamp, t.rgba.data(), false});
+        {t.width, t.height, t.channels == 1 ? PixelFormat::R8 : PixelFormat::Rgba8,
+         repeat ? Filter::Mipmap : Filter::Linear, repeat ? Wrap::Repeat : Wrap::Clamp,
+         t.rgba.data(), false});
   } else if (entry.version != t.version) {
-    device_.UpdateTexture(entry.handle, t.rgba.data());
+    // Only the rows that changed since the copy on the device, when the texture knows them:
+    // a glyph drawn into the font atlas sends its shelf of rows, not the whole atlas.
+    int first = 0, count = 0;
+    if (t.RowsChangedSince(entry.version, first, count))
+      device_.UpdateTextureRows(entry.handle, first, count,
+                                t.rgba.data() + static_cast<size_t>(first) *
+                                                    static_cast<size_t>(t.width) *
+                                                    static_cast<size_t>(t.channels));
+    else
+      device_.UpdateTexture(entry.handle, t.rgba.data());
     entry.version = t.version;
   }
   entry.lastFrame = frame_;

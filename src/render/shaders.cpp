@@ -206,8 +206,9 @@ void main() {
   if (mode < 0.5) {
     fragColor = t * vColor;
   } else if (mode < 1.5) {
-    // Distance-field text: the edge sits at vParams.y, smoothed over about one screen pixel.
-    float d = t.a;
+    // Distance-field text from the one-channel atlas: the edge sits at vParams.y, smoothed
+    // over about one screen pixel.
+    float d = t.r;
     float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
     float a = smoothstep(vParams.y - w, vParams.y + w, d);
     fragColor = vec4(vColor.rgb, vColor.a * a);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/camera.h"
 #include "engine/camera_gradient.h"
 #include "engine/engine.h"
+#include "engine/font.h"
 #include "engine/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
@@ -102,6 +104,53 @@ TEST(Renderer, AfterALostContextEveryResourceIsMadeAgainAndTheSceneDrawsAsBefore
   EXPECT_EQ(device.Stats().passes, first.passes);
   EXPECT_EQ(device.Stats().elements, first.elements);
   EXPECT_GT(first.draws, 2) << "the shadow, the sky, the cube and the text";
+}
+
+// The font atlas is sent whole once; a glyph drawn into it later sends only its rows, and after
+// a lost context the whole atlas goes again, with every glyph drawn so far.
+TEST(Renderer, ANewGlyphSendsOnlyItsRowsOfTheFontAtlas) {
+  const Font& font = Font::Default();
+  const Texture& atlas = *font.Atlas();
+  ASSERT_EQ(atlas.channels, 1);
+  // A character no other test draws, so that its field is not in the atlas yet.
+  const uint32_t fresh = 0xfe;  // thorn
+  const char* const freshUtf8 = "\xc3\xbe";
+  NullDevice device;
+  Renderer renderer(device);
+  Engine engine;
+  engine.GetInput().SetScreenSize({400, 800});
+  Text* text = nullptr;
+  engine.RegisterScene("S", [&](Engine& e) {
+    SceneObject& canvas = e.CreateObject("Canvas");
+    canvas.AddComponent<UiRect>();
+    canvas.AddComponent<Canvas>();
+    SceneObject& label = e.CreateObject("Label", &canvas.GetTransform());
+    label.AddComponent<UiRect>().sizeOffset = {300, 100};
+    text = &label.AddComponent<Text>();
+    text->text = "MOVES";
+  });
+  engine.LoadSceneNow("S");
+  renderer.Render(engine, {});
+  const int64_t wholeAtlas = int64_t{atlas.width} * atlas.height;
+  EXPECT_EQ(device.Stats().textureBytes, wholeAtlas);
+
+  text->text = std::string("MOVES ") + freshUtf8;
+  renderer.Render(engine, {});
+  EXPECT_EQ(device.Stats().textureUploads, 1);
+  const Glyph* g = font.Find(fresh);  // drawn by the frame already: its place, no new field
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->codepoint, fresh);
+  EXPECT_EQ(device.LastTextureUpload().firstRow, static_cast<int>(g->atlas.y));
+  EXPECT_EQ(device.LastTextureUpload().rowCount, static_cast<int>(g->atlas.height));
+  EXPECT_EQ(device.Stats().textureBytes, int64_t{atlas.width} * static_cast<int>(g->atlas.height));
+  renderer.Render(engine, {});
+  EXPECT_EQ(device.Stats().textureUploads, 0) << "nothing new, nothing sent";
+
+  renderer.ContextRestored();
+  renderer.Render(engine, {});
+  EXPECT_EQ(device.Stats().textureBytes, wholeAtlas);
+  EXPECT_EQ(device.LastTextureUpload().firstRow, 0);
+  EXPECT_EQ(device.LastTextureUpload().rowCount, atlas.height);
 }
 
 // The world's pipelines wait until the frame after the first, so that a first screen of sky and

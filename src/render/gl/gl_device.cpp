@@ -30,6 +30,8 @@ struct GlTexture {
   bool mipmaps = false;
 };
 
+int64_t PixelBytes(const GlTexture& t) { return t.format == PixelFormat::R8 ? 1 : 4; }
+
 struct GlTarget {
   GLuint framebuffer = 0;
 };
@@ -189,22 +191,34 @@ class GlDevice final : public Device {
       }
     } else {
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, desc.width, desc.height, 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, desc.pixels);
+      const bool red = desc.format == PixelFormat::R8;
+      glTexImage2D(GL_TEXTURE_2D, 0, red ? GL_R8 : GL_RGBA8, desc.width, desc.height, 0,
+                   red ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, desc.pixels);
       if (t.mipmaps && desc.pixels) glGenerateMipmap(GL_TEXTURE_2D);
+      if (desc.pixels) stats_.textureBytes += PixelBytes(t) * desc.width * desc.height;
     }
     ++stats_.textureUploads;
     return {textures_.Add(t)};
   }
 
   void UpdateTexture(TextureHandle handle, const void* pixels) override {
+    if (GlTexture* t = textures_.Get(handle.id)) UpdateTextureRows(handle, 0, t->height, pixels);
+  }
+
+  void UpdateTextureRows(TextureHandle handle, int firstRow, int rowCount,
+                         const void* pixels) override {
     GlTexture* t = textures_.Get(handle.id);
-    if (!t || t->format != PixelFormat::Rgba8) return;
+    if (!t || t->format == PixelFormat::Depth || firstRow < 0 || rowCount <= 0 ||
+        firstRow + rowCount > t->height)
+      return;
     BindTexture(ActiveUnit(), t->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    const bool red = t->format == PixelFormat::R8;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, t->width, rowCount, red ? GL_RED : GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels);
     if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     ++stats_.textureUploads;
+    stats_.textureBytes += PixelBytes(*t) * t->width * rowCount;
   }
 
   void DestroyTexture(TextureHandle handle) override {
