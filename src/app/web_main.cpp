@@ -11,6 +11,7 @@
 #include "app/automation.h"
 #include "app/embedded_stages.h"
 #include "content/scenes.h"
+#include "content/sprite_painter.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/ui/input_field.h"
@@ -102,6 +103,8 @@ void StartGame(qt::Engine& e) {
   content->maintenance = QtDebugParameter() == 1;
   qt::WebMark("assets");
   qt::WebWhenIdle([content] { return content->MakeStep(); });
+  // Then the hidden settings panel's pictures, one a step, unless it is opened before.
+  qt::WebWhenIdle([] { return qt::PaintPendingSprites(1); });
   int stageCount = static_cast<int>(content->stages.size());
   qt::RegisterGameScenes(e, content);
   int stage = QtStageParameter();

@@ -45,6 +45,22 @@ void Place(Text& label, Vec2 offset, Vec2 size) {
   r.anchoredPosition = offset;
 }
 
+// The panel's rounded pictures are painted when it is first shown, not with the scene it
+// starts hidden in: as it is shown, and at the end of every frame it is shown in, before the
+// frame is drawn.
+class PaintWhenShown : public ComponentOf<PaintWhenShown> {
+ protected:
+  void OnEnable() override {
+    // The first comes with the scene, whose first frame hides the panel.
+    if (enabledBefore_) PaintPendingSprites();
+    enabledBefore_ = true;
+  }
+  void AfterFrame() override { PaintPendingSprites(); }
+
+ private:
+  bool enabledBefore_ = false;
+};
+
 }  // namespace
 
 void AddSettingsPanel(Engine& engine) {
@@ -59,8 +75,11 @@ void AddSettingsPanel(Engine& engine) {
     if (ref) ref->Open();
   });
 
-  // A dim layer over the whole screen takes every touch while the panel is open.
+  // A dim layer over the whole screen takes every touch while the panel is open. What it holds
+  // is painted when it is first shown, or in idle moments before (see PaintPendingSprites).
+  PutOffPainting later;
   SceneObject& layer = engine.CreateObject("SettingsPanel", &canvas.GetTransform());
+  layer.AddComponent<PaintWhenShown>();
   MakeFill(layer);
   layer.AddComponent<Image>().SetColor({0.05f, 0.08f, 0.15f, 0.55f});
   settings.panel = &layer;

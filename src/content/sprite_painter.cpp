@@ -289,14 +289,9 @@ SpritePtr DigitSprite(int digit) {
   return sprite;
 }
 
-SpritePtr RoundedSprite(Vec2 size, float radius, Color fill) {
-  static std::map<std::array<int, 4>, SpritePtr> cache;
-  int w = std::clamp(static_cast<int>(size.x * 0.5f), 8, 1024);
-  int h = std::clamp(static_cast<int>(size.y * 0.5f), 8, 1024);
-  int rgb = static_cast<int>(fill.r * 255) << 16 | static_cast<int>(fill.g * 255) << 8 |
-            static_cast<int>(fill.b * 255);
-  SpritePtr& sprite = cache[{w, h, static_cast<int>(radius), rgb}];
-  if (sprite) return sprite;
+namespace {
+
+TexturePtr PaintRounded(int w, int h, float radius, Color fill) {
   float unit = static_cast<float>(std::min(w, h));
   Vec2 extent{static_cast<float>(w) / unit, static_cast<float>(h) / unit};
   float r = std::min(radius * 0.5f / unit, 0.5f);
@@ -325,25 +320,85 @@ SpritePtr RoundedSprite(Vec2 size, float radius, Color fill) {
   };
   std::array<int, 2> columns = band(centre.x - half.x + r, centre.x + half.x - r);
   std::array<int, 2> rows = band(centre.y - half.y + 2 * lip + r, centre.y + half.y - r);
-  TexturePtr texture;
   // Only where the sides are straight for at least two pixels, and the corner is wider than
   // the anti-aliased edge (so that the deep inside is solid).
-  if (r * unit >= 2 && columns[1] - columns[0] >= 2 && rows[1] - rows[0] >= 2) {
-    texture = PaintWithRepeats(w, h, {1, 1, 1, 0}, columns, rows, paint, "Rounded");
-  } else {
-    Painter p(w, h, {1, 1, 1, 0});
-    paint(p);
-    texture = p.Finish("Rounded");
+  if (r * unit >= 2 && columns[1] - columns[0] >= 2 && rows[1] - rows[0] >= 2)
+    return PaintWithRepeats(w, h, {1, 1, 1, 0}, columns, rows, paint, "Rounded");
+  Painter p(w, h, {1, 1, 1, 0});
+  paint(p);
+  return p.Finish("Rounded");
+}
+
+// Rounded sprites handed out while painting is put off: their textures have their size and
+// no pixels until PaintPendingSprites (or a RoundedSprite call for the same picture while
+// painting is not put off) paints them, in place, so that every holder sees the picture.
+struct PendingRounded {
+  std::shared_ptr<Texture> texture;
+  int width = 0, height = 0;
+  float radius = 0;
+  Color fill;
+};
+std::vector<PendingRounded> pendingRounded;
+int paintingPutOff = 0;
+
+void PaintPending(size_t i) {
+  PendingRounded p = std::move(pendingRounded[i]);
+  pendingRounded.erase(pendingRounded.begin() + static_cast<std::ptrdiff_t>(i));
+  TexturePtr painted = PaintRounded(p.width, p.height, p.radius, p.fill);
+  p.texture->rgba = painted->rgba;
+  ++p.texture->version;
+}
+
+}  // namespace
+
+PutOffPainting::PutOffPainting() { ++paintingPutOff; }
+PutOffPainting::~PutOffPainting() { --paintingPutOff; }
+
+bool PaintPendingSprites(int count) {
+  for (int done = 0; !pendingRounded.empty() && (count <= 0 || done < count); ++done)
+    PaintPending(0);
+  return !pendingRounded.empty();
+}
+
+SpritePtr RoundedSprite(Vec2 size, float radius, Color fill) {
+  static std::map<std::array<int, 4>, SpritePtr> cache;
+  int w = std::clamp(static_cast<int>(size.x * 0.5f), 8, 1024);
+  int h = std::clamp(static_cast<int>(size.y * 0.5f), 8, 1024);
+  int rgb = static_cast<int>(fill.r * 255) << 16 | static_cast<int>(fill.g * 255) << 8 |
+            static_cast<int>(fill.b * 255);
+  SpritePtr& sprite = cache[{w, h, static_cast<int>(radius), rgb}];
+  if (sprite) {
+    if (paintingPutOff == 0)
+      for (size_t i = 0; i < pendingRounded.size(); ++i)
+        if (pendingRounded[i].texture == sprite->texture) {
+          PaintPending(i);
+          break;
+        }
+    return sprite;
   }
-  sprite = WholeSprite(std::move(texture), "Rounded");
+  if (paintingPutOff > 0) {
+    auto texture = std::make_shared<Texture>();
+    texture->name = "Rounded";
+    texture->width = w;
+    texture->height = h;
+    pendingRounded.push_back({texture, w, h, radius, fill});
+    sprite = WholeSprite(std::move(texture), "Rounded");
+    return sprite;
+  }
+  sprite = WholeSprite(PaintRounded(w, h, radius, fill), "Rounded");
   return sprite;
 }
 
 SpritePtr BlockIconSprite(FaceMark mark, Color fill) {
   const Texture& face = *FaceMarkTexture(mark);
-  Painter p(face.width, face.height, {1, 1, 1, 0});
-  p.Fill([](Vec2 q) { return RoundBox(q, {0.5f, 0.5f}, {0.48f, 0.48f}, 0.16f); }, {1, 1, 1, 1});
-  TexturePtr tile = p.Finish("Icon");
+  // The rounded tile is the same for every icon of a size: painted once.
+  static std::map<std::array<int, 2>, TexturePtr> tiles;
+  TexturePtr& tile = tiles[{face.width, face.height}];
+  if (!tile) {
+    Painter p(face.width, face.height, {1, 1, 1, 0});
+    p.Fill([](Vec2 q) { return RoundBox(q, {0.5f, 0.5f}, {0.48f, 0.48f}, 0.16f); }, {1, 1, 1, 1});
+    tile = p.Finish("Icon");
+  }
   auto t = std::make_shared<Texture>(*tile);
   // The face's mark, tinted by the block colour, inside the rounded tile's shape.
   for (size_t i = 0; i + 3 < t->rgba.size(); i += 4) {

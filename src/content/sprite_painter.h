@@ -23,6 +23,20 @@ SpritePtr DigitSprite(int digit);
 // A rounded rectangle of `size` (canvas units; painted at half that many pixels), white with a
 // slightly darker lower lip, so that a tinted button looks pressable. Cached by size.
 SpritePtr RoundedSprite(Vec2 size, float radius, Color fill = {1, 1, 1, 1});
+// While one lives, RoundedSprite hands out new sprites unpainted: their textures have their
+// size and no pixels (the UI draws nothing for them) until PaintPendingSprites paints them,
+// or RoundedSprite is asked for the same picture with no PutOffPainting alive. For what the
+// first screen does not show (a hidden panel), so that its first frame does not wait for it.
+class PutOffPainting {
+ public:
+  PutOffPainting();
+  ~PutOffPainting();
+  PutOffPainting(const PutOffPainting&) = delete;
+  PutOffPainting& operator=(const PutOffPainting&) = delete;
+};
+// Paints up to `count` of the sprites left unpainted, oldest first (every one when count is
+// 0); true while some are left.
+bool PaintPendingSprites(int count = 0);
 // A block's face mark as a sprite (a rounded tile of `fill` with the mark), for UI icons.
 SpritePtr BlockIconSprite(FaceMark mark, Color fill);
 // A soft round dot: particles and glows.

@@ -116,6 +116,8 @@ void AddImage(UiBatch& out, const Image& image, Rect screen, const Affine& turn,
   q.turn = turn;
   q.color = image.GetColor();
   if (image.sprite && image.sprite->texture) {
+    // A picture whose pixels are still to be painted draws nothing rather than a blank quad.
+    if (image.sprite->texture->rgba.empty()) return;
     texture = &image.sprite->texture;
     q.uv = SpriteUv(*image.sprite);
     if (image.keepAspect && image.sprite->pixels.height > 0 && screen.height > 0) {

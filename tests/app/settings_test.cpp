@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "clear_fixture.h"
 #include "engine/audio.h"
 #include "engine/audio_source.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/flow/sound_settings.h"
@@ -68,6 +70,31 @@ std::string TempDir(const char* name) {
   auto dir = std::filesystem::temp_directory_path() / (std::string("qt_settings_") + name);
   std::filesystem::remove_all(dir);
   return dir.string();
+}
+
+// The panel's pictures are painted when it is first shown, not with the title it starts
+// hidden on: the frame that shows it must draw none of them blank.
+TEST(SettingsTest, ThePanelsPicturesArePaintedByTheFrameThatShowsIt) {
+  const std::string dir = TempDir("pictures");
+  for (bool toSelect : {false, true}) {
+    SCOPED_TRACE(toSelect ? "stage select" : "title");
+    GameRun run(dir, toSelect);
+    run.Press("SettingsButton");
+    SceneObject* panel = run.engine.Find("SettingsPanel");
+    ASSERT_TRUE(panel && panel->ActiveInTree());
+    int pictures = 0;
+    std::vector<SceneObject*> open{panel};
+    while (!open.empty()) {
+      SceneObject* o = open.back();
+      open.pop_back();
+      for (SceneObject* child : o->Children()) open.push_back(child);
+      const Image* image = o->FindOwn<Image>();
+      if (!image || !image->sprite) continue;
+      ++pictures;
+      EXPECT_FALSE(image->sprite->texture->rgba.empty()) << o->Name();
+    }
+    EXPECT_GE(pictures, 7) << "the card, the field and the buttons";
+  }
 }
 
 TEST(SettingsTest, SoundTogglesAreKeptAndHeardFromTheFirstSoundOfTheNextRun) {

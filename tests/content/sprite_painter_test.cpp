@@ -17,6 +17,47 @@ struct RoundedCase {
   Color fill;
 };
 
+// Pictures handed out while painting is put off have no pixels until they are painted, by
+// PaintPendingSprites or by a later ask for the same picture; then they are the same rounded
+// box as one painted at once, in the same texture that every holder has.
+TEST(Sprites, RoundedBoxesPutOffArePaintedInPlaceLater) {
+  const struct {
+    const char* what;
+    bool byAskingAgain;  // else by PaintPendingSprites
+    Vec2 size;           // sizes no other test asks for, so that nothing is cached yet
+  } cases[] = {{"painted when pending pictures are painted", false, {602, 222}},
+               {"painted when asked for again", true, {604, 224}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintPendingSprites();  // what scenes of other tests left, so that these two are the oldest
+    SpritePtr later, other;
+    {
+      PutOffPainting putOff;
+      later = RoundedSprite(c.size, 40);
+      other = RoundedSprite(c.size + Vec2{20, 20}, 40);
+    }
+    ASSERT_TRUE(later && later->texture);
+    const Texture& t = *later->texture;
+    EXPECT_EQ(t.width, static_cast<int>(c.size.x / 2));
+    EXPECT_TRUE(t.rgba.empty()) << "not painted yet";
+    const uint32_t version = t.version;
+    if (c.byAskingAgain) {
+      EXPECT_EQ(RoundedSprite(c.size, 40), later);
+      EXPECT_TRUE(other->texture->rgba.empty()) << "only the picture asked for";
+    } else {
+      EXPECT_TRUE(PaintPendingSprites(1)) << "one painted, one left";
+      EXPECT_TRUE(other->texture->rgba.empty());
+    }
+    ASSERT_EQ(t.rgba.size(), static_cast<size_t>(t.width * t.height * 4));
+    EXPECT_GT(t.version, version) << "the renderer must send it";
+    EXPECT_EQ(t.rgba[3], 0) << "a clear corner";
+    const size_t centre = (static_cast<size_t>(t.height / 2 * t.width + t.width / 2)) * 4;
+    EXPECT_EQ(t.rgba[centre + 3], 255) << "a solid face";
+    EXPECT_FALSE(PaintPendingSprites());
+    EXPECT_FALSE(other->texture->rgba.empty());
+  }
+}
+
 TEST(Sprites, RoundedBoxesAreWholeSymmetricAndLippedAtEverySize) {
   const RoundedCase cases[] = {
       {{940, 1320}, 120, {1, 1, 1, 1}},            // the clear screen's panel

@@ -58,10 +58,17 @@ TEST(UiBatch, ImagesAreQuadsOverTheirRectanglesInDrawOrder) {
   Image& b = s.Add<Image>("B", {50, 0}, {100, 50});
   b.sprite = sprite;
   s.Add<Image>("Clear", {0, 0}, {10, 10}).SetColor({1, 1, 1, 0});
+  // A picture whose pixels are still to be painted: its size, no pixels.
+  auto unpainted = std::make_shared<Sprite>();
+  auto blank = std::make_shared<Texture>();
+  blank->width = blank->height = 4;
+  unpainted->texture = blank;
+  s.Add<Image>("Unpainted", {0, 100}, {10, 10}).sprite = unpainted;
 
   UiBatch batch;
   BuildUiBatch(s.engine, batch);
-  ASSERT_EQ(batch.vertices.size(), 18u) << "a fully clear image draws nothing";
+  ASSERT_EQ(batch.vertices.size(), 18u)
+      << "a fully clear image draws nothing, nor one whose picture is not painted";
   EXPECT_EQ(QuadRect(batch, 0), (Rect{0, 0, 400, 800}));
   EXPECT_EQ(QuadRect(batch, 6), (Rect{100, 375, 100, 50}));
   EXPECT_EQ(QuadRect(batch, 12), (Rect{200, 375, 100, 50}));
