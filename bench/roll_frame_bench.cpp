@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/scenes.h"
+#include "counted_allocations.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "game/player/player_move4.h"
@@ -26,31 +27,6 @@
 #include "puzzle/stage.h"
 #include "render/null_device.h"
 #include "render/renderer.h"
-
-namespace {
-
-std::atomic<long long> allocationCount{0};
-
-void* CountedAlloc(std::size_t size) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = CountedAlloc(size)) return p;
-  std::abort();  // the project builds without exceptions, so no bad_alloc
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAlloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAlloc(size);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace qt {
 namespace {

@@ -5,22 +5,13 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launch, openPhone, screenshot, SITE_DIR, startSite, waitState } from './harness.mjs';
+import {
+  browser, openPhone, screenshot, shareSiteAndBrowser, site, SITE_DIR, waitState,
+} from './harness.mjs';
 
-let site;
-let browser;
-
-before(async () => {
-  site = await startSite();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+shareSiteAndBrowser();
 
 // WCAG's contrast of two sRGB colours (0..255 each).
 function contrast(a, b) {
