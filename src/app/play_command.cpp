@@ -47,7 +47,7 @@ class SwipeScript {
       return;
     }
     if (phase_ <= 5) {
-      at_ += Direction() * step_;
+      at_ += ScreenDirection(letter_) * step_;
       engine.GetInput().Queue({PointerEventKind::Move, at_});
       ++phase_;
       return;
@@ -62,18 +62,6 @@ class SwipeScript {
     SceneObject* player = engine.Find("Player 1");
     PlayerMove4* move = player ? player->FindOwn<PlayerMove4>() : nullptr;
     return move && !move->ismove;
-  }
-  Vec2 Direction() const {
-    switch (letter_) {
-      case 'F':
-        return {0, 1};
-      case 'B':
-        return {0, -1};
-      case 'R':
-        return {1, 0};
-      default:
-        return {-1, 0};
-    }
   }
 
   std::string swipes_;

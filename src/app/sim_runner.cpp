@@ -27,19 +27,6 @@ SimResult::Cell CellOf(Vec3 v) {
   return {r(v.x), r(v.y), r(v.z)};
 }
 
-Vec2 ScreenDirection(char swipe) {
-  switch (swipe) {
-    case 'F':
-      return {0, 1};  // screen up
-    case 'B':
-      return {0, -1};
-    case 'R':
-      return {1, 0};
-    default:
-      return {-1, 0};
-  }
-}
-
 void Swipe(FrameStepper& stepper, char letter) {
   Vec2 at = kScreen * 0.5f;
   stepper.Press(at);
@@ -81,6 +68,19 @@ std::shared_ptr<GameContent> OneStageGame(Engine& engine, const puzzle::Stage& s
 }
 
 }  // namespace
+
+Vec2 ScreenDirection(char swipe) {
+  switch (swipe) {
+    case 'F':
+      return {0, 1};  // screen up
+    case 'B':
+      return {0, -1};
+    case 'R':
+      return {1, 0};
+    default:
+      return {-1, 0};
+  }
+}
 
 bool ValidSwipes(const std::string& swipes, std::string& message) {
   for (char c : swipes)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "engine/math.h"
 #include "puzzle/stage.h"
 
 namespace qt {
@@ -41,6 +42,9 @@ struct SimResult {
 bool ValidSwipes(const std::string& swipes, std::string& message);
 // Reads a --swipes value into `out`, refusing any letter but F, B, L and R.
 CommandLine::Parse SwipesParser(std::string& out);
+
+// The screen direction of a swipe letter, y up: F is a swipe up the screen.
+Vec2 ScreenDirection(char swipe);
 
 SimResult RunSim(const puzzle::Stage& stage, const SimOptions& options);
 

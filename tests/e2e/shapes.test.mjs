@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  browser, find, screenshot, shareSiteAndBrowser, site, storedSolution, swipeBoard, waitFrames,
+  browser, find, openPhone, screenshot, shareSiteAndBrowser, site, storedSolution, swipeBoard, waitFrames,
   waitInteractable, waitSettled, waitState,
 } from './harness.mjs';
 import { decodePng } from './png.mjs';
@@ -31,16 +31,10 @@ const SHAPES = [
 // Where the sizes are held to a finger's: the smallest phone.
 const SMALLEST = 'phone-320x568';
 
+// Each shape names every option it needs, so nothing of the phone's defaults is left over.
 async function openShape(shape) {
   const { name, ...options } = shape;
-  const context = await browser.newContext(options);
-  const page = await context.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-  page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
-  });
-  return { context, page, problems };
+  return openPhone(browser, options);
 }
 
 // The safe area in CSS pixels of the viewport, from the page's own probe.
