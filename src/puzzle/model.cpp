@@ -327,7 +327,7 @@ void Model::RollPiece(Scratch& s, Swipe swipe) const {
 }
 
 template <Swipe S>
-void Model::RollPieceTowards(Scratch& s) const {
+Cell Model::RollShift(Scratch& s) const {
   constexpr Side kSide = SideOf(S);
   constexpr Cell dir = DirectionOf(S);
   const Cell b = OutermostFooting(s, kSide);
@@ -341,8 +341,12 @@ void Model::RollPieceTowards(Scratch& s) const {
                   2 * b.z + dir.z * (1 + 2 * extra)};
   // The turn is exact in half cells, so the roll is the turn plus a whole-cell offset.
   const Cell turnedStart = QuarterTurn<S>(start2);
-  const Cell offset{(end2.x - turnedStart.x) / 2, (end2.y - turnedStart.y) / 2,
-                    (end2.z - turnedStart.z) / 2};
+  return {(end2.x - turnedStart.x) / 2, (end2.y - turnedStart.y) / 2, (end2.z - turnedStart.z) / 2};
+}
+
+template <Swipe S>
+void Model::RollPieceTowards(Scratch& s) const {
+  const Cell offset = RollShift<S>(s);
   auto move = [&offset](Cell p) { return QuarterTurn<S>(p) + offset; };
   s.root = move(s.root);
   for (Cell& c : s.cells) c = move(c);
@@ -351,6 +355,16 @@ void Model::RollPieceTowards(Scratch& s) const {
   // which cubes tie, and ties go the same way on every side.
   const Outer before = s.outer;
   ForEachSide([&](auto to) { s.outer[to] = move(before[kTurnedFrom<S>[to]]); });
+}
+
+Cell Model::RolledRoot(Scratch& s, Swipe swipe, Outer& sides) const {
+  return WithSwipe(swipe, [&](auto constant) {
+    constexpr Swipe S = decltype(constant)::value;
+    const Cell offset = RollShift<S>(s);
+    auto move = [&offset](Cell p) { return QuarterTurn<S>(p) + offset; };
+    ForEachSide([&](auto to) { sides[to] = move(Outermost(s, kTurnedFrom<S>[to])); });
+    return move(s.root);
+  });
 }
 
 bool Model::Lean(Scratch& s, Swipe swipe) const {
@@ -431,8 +445,7 @@ bool Model::IsGoal(Scratch& s, StepOutcome& outcome) const {
   NextStamp(s.goalStamp, s.goalMark);
   // The own column, the top layer, the front row.
   const Cell a{s.root.x, Outermost(s, Side::Top).y, Outermost(s, Side::Forward).z};
-  // The search stays in the rows a.z and a.z - 1 of this layer and looks one cell ahead.
-  if (!board_.GoalInRow(a.y, a.z + 1) && !board_.GoalInRow(a.y, a.z)) return false;
+  if (!GoalWithinReach(s.outer)) return false;
   for (Cell start : {a, a - kForward, a + kLeft, a + kRight}) {
     GoalSearch(s, start);
     if (s.goalHan) break;
@@ -573,6 +586,11 @@ Piece Model::Start(Scratch& s, Trace* trace) const {
 
 bool Model::Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const {
   if (!MoveCheck(s, swipe)) return false;
+  RollChecked(s, swipe, outcome);
+  return true;
+}
+
+void Model::RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome) const {
   outcome.rolled = true;
   s.Log(kRolled);
   RollPiece(s, swipe);
@@ -581,7 +599,6 @@ bool Model::Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const {
   // both see the blocks stored where they landed. Cubes the landing touched join in that idle
   // frame, after the goal test.
   if (!IsGoal(s, outcome)) UnionWalk(s);
-  return true;
 }
 
 void Model::Wobble(Scratch& s, bool leaning, bool settle, StepOutcome& outcome) const {
@@ -612,16 +629,18 @@ StepOutcome Model::Step(Scratch& s, const Piece& in, Swipe swipe, Piece& out, Tr
 
 void Model::Expand(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
                    std::array<Piece, 4>& out) const {
-  ExpandSwipes(s, in, result, out, nullptr);
+  ExpandSwipes(s, in, result, out, nullptr, nullptr, true);
 }
 
-void Model::ExpandRolls(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
-                        std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const {
-  ExpandSwipes(s, in, result, out, &rolls);
+void Model::ExpandRolls(Scratch& s, const Piece& in, Visited& visited, bool rollsWanted,
+                        std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
+                        std::array<RollEnd, 4>& rolls) const {
+  ExpandSwipes(s, in, result, out, &rolls, &visited, rollsWanted);
 }
 
 void Model::ExpandSwipes(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
-                         std::array<Piece, 4>& out, std::array<RollEnd, 4>* rolls) const {
+                         std::array<Piece, 4>& out, std::array<RollEnd, 4>* rolls, Visited* visited,
+                         bool rollsWanted) const {
   assert(std::none_of(out.begin(), out.end(), [&in](const Piece& p) { return &p == &in; }));
   Load(s, in);
   // Every swipe starts from the same piece: its sides and footing are found once.
@@ -629,23 +648,49 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, std::array<Expansion, 4>& 
   OutermostFooting(s, Side::Forward);
   const Outer outer = s.outer;
   const Footing footing = s.footing;
+  // The move checks read the piece and change nothing, so all four come first: a search can
+  // start fetching the states the rolls lead to while the rest is worked out.
+  std::array<bool, 4> passed{};
+  std::array<Cell, 4> landed{};
+  std::array<bool, 4> goalNear{};
+  for (size_t i = 0; i < kSwipeOrder.size(); ++i) {
+    passed[i] = MoveCheck(s, kSwipeOrder[i]);
+    if (!passed[i] || !visited || !rollsWanted) continue;
+    Outer sides;
+    landed[i] = RolledRoot(s, kSwipeOrder[i], sides);
+    goalNear[i] = GoalWithinReach(sides);
+    visited->Prefetch(i, landed[i]);
+  }
   bool loaded = true;
   bool restTested = false;
   StepOutcome rest;
   for (size_t i = 0; i < kSwipeOrder.size(); ++i) {
     const Swipe swipe = kSwipeOrder[i];
-    if (!loaded) Reload(s, in, outer, footing);
-    loaded = true;
     Expansion& e = result[i];
     e = {};
-    if (Roll(s, swipe, e.outcome)) {
+    if (passed[i]) {
+      e.changed = true;
+      if (!rollsWanted) {
+        e.outcome.rolled = true;
+        continue;
+      }
+      // A roll onto a held state clears nothing when no goal is within reach, and its walk
+      // joins nothing.
+      if (visited && !goalNear[i] && visited->Holds(i, landed[i])) {
+        e.outcome.rolled = true;
+        (*rolls)[i] = {landed[i], false};
+        continue;
+      }
+      if (!loaded) Reload(s, in, outer, footing);
+      RollChecked(s, swipe, e.outcome);
       const bool joined = s.blocks.size() != in.cubes.size();
       if (rolls) (*rolls)[i] = {s.root, joined};
       if (!rolls || joined) Store(s, out[i]);
-      e.changed = true;
       loaded = false;
       continue;
     }
+    if (!loaded) Reload(s, in, outer, footing);
+    loaded = true;
     if (!Lean(s, swipe)) {
       // Every refusal that does not lean tests the goal on the same resting piece, and the
       // walk of its idle frame joins nothing that the walk before it did not.

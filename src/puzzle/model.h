@@ -115,8 +115,25 @@ class Model {
     Cell root;
     bool joined = false;  // cubes joined: the piece is in out[i]
   };
-  void ExpandRolls(Scratch& scratch, const Piece& in, std::array<Expansion, 4>& result,
-                   std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const;
+  // What such a search tells ExpandRolls about the states it holds. Every state it holds is a
+  // settled piece (one that Start, a settled Step or an expansion left), whose idle frame joins
+  // nothing: a roll that lands on one needs no union walk.
+  class Visited {
+   public:
+    // Swipe i (in kSwipeOrder) rolls, and its root cube lands in `root`: the state may be
+    // looked up soon.
+    virtual void Prefetch(size_t i, Cell root) = 0;
+    // Whether the piece after that roll is one the search holds.
+    virtual bool Holds(size_t i, Cell root) = 0;
+
+   protected:
+    ~Visited() = default;
+  };
+  // Without `rollsWanted`, a roll's outcome says only that it rolled (a search that has found
+  // its clear needs no more of them).
+  void ExpandRolls(Scratch& scratch, const Piece& in, Visited& visited, bool rollsWanted,
+                   std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
+                   std::array<RollEnd, 4>& rolls) const;
 
   // The same, each call with a scratch of its own: for a call or two. Loops make one scratch
   // with NewScratch and pass it (making one clears a grid over the board).
@@ -165,11 +182,24 @@ class Model {
   // The same for a swipe known at compile time: the side, axis and sense fold away.
   template <Swipe S>
   bool MoveCheckTowards(Scratch& s) const;
+  // The whole-cell shift that follows a roll's quarter turn about the origin.
+  template <Swipe S>
+  Cell RollShift(Scratch& s) const;
   void RollPiece(Scratch& s, Swipe swipe) const;
   template <Swipe S>
   void RollPieceTowards(Scratch& s) const;
+  // Where a roll would take the root cube and the piece's sides, the piece left as it is.
+  Cell RolledRoot(Scratch& s, Swipe swipe, Outer& sides) const;
   // The accepted roll with its goal test and walk; false (and nothing done) when refused.
   bool Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const;
+  // The same once the move checks have passed.
+  void RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome) const;
+  // Whether a goal test of a piece with these sides can find a goal: it looks in the top layer,
+  // in the front row and the row before it, one cell ahead.
+  bool GoalWithinReach(const Outer& sides) const {
+    const int top = sides[Side::Top].y, front = sides[Side::Forward].z;
+    return board_.GoalInRow(top, front + 1) || board_.GoalInRow(top, front);
+  }
   void Wobble(Scratch& s, bool leaning, bool settle, StepOutcome& outcome) const;
   // Fills the scratch's lean when a cube is seen out of its cell; false when none is.
   bool Lean(Scratch& s, Swipe swipe) const;
@@ -188,7 +218,8 @@ class Model {
   void Reload(Scratch& s, const Piece& in, const Outer& outer, const Footing& footing) const;
   // Expand, or with `rolls` ExpandRolls.
   void ExpandSwipes(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
-                    std::array<Piece, 4>& out, std::array<RollEnd, 4>* rolls) const;
+                    std::array<Piece, 4>& out, std::array<RollEnd, 4>* rolls, Visited* visited,
+                    bool rollsWanted) const;
 
   Stage stage_;
   BoardIndex board_;

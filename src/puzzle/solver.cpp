@@ -28,6 +28,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -370,7 +371,7 @@ struct StateKey {
   }
 };
 
-class Search {
+class Search final : private Model::Visited {
  public:
   Search(const Model& model, const SolveOptions& options)
       : model_(model), options_(options), modelScratch_(model.NewScratch()) {
@@ -395,16 +396,25 @@ class Search {
       uint32_t rollParent = 0;
       Swipe rollSwipe = Swipe::F;
       // `current` grows while it is walked when a refusal reaches a new state (see the top).
+      size_t ahead = SIZE_MAX;  // the state of `current` expanded ahead of its turn
       for (size_t k = 0; k < current.size(); ++k) {
         const uint32_t i = current[k];
-        Expand(i, !haveRoll);
+        const Expanded& e = expanded_[k & 1];
+        if (ahead != k) Expand(i, !haveRoll, expanded_[k & 1]);
+        // The next state is expanded before this one's successors are added: the visited
+        // set's slots that they probe, fetched by the expansion, arrive in the meantime. (Should
+        // a clearing roll turn up now, the next state made successors that go unused.)
+        if (k + 1 < current.size()) {
+          Expand(current[k + 1], !haveRoll, expanded_[(k + 1) & 1]);
+          ahead = k + 1;
+        }
         for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
           const Swipe swipe = kSwipeOrder[n];
-          const StepOutcome& o = expansion_[n].outcome;
+          const StepOutcome& o = e.swipes[n].outcome;
           if (!o.rolled) {
             if (o.cleared) return Solved(result, i, swipe, depth);
-            if (expansion_[n].changed) {
-              Added a = AddSuccessor(n, i, index);
+            if (e.swipes[n].changed) {
+              Added a = AddSuccessor(e, n, i, index);
               if (a == Added::Failed) return Finish(result);
               if (a == Added::New) current.push_back(index);
             }
@@ -417,7 +427,7 @@ class Search {
             rollSwipe = swipe;
             continue;
           }
-          Added a = AddSuccessor(n, i, index);
+          Added a = AddSuccessor(e, n, i, index);
           if (a == Added::Failed) return Finish(result);
           if (a == Added::New) next.push_back(index);
         }
@@ -426,13 +436,14 @@ class Search {
         // Refusals that clear from the states found before the clearing roll cost as much.
         for (size_t k = 0; k < next.size(); ++k) {
           const uint32_t j = next[k];
-          Expand(j, false);
+          Expanded& e = expanded_[0];
+          Expand(j, false, e);
           for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
-            const StepOutcome& o = expansion_[n].outcome;
+            const StepOutcome& o = e.swipes[n].outcome;
             if (o.rolled) continue;
             if (o.cleared) return Solved(result, j, kSwipeOrder[n], depth + 1);
-            if (expansion_[n].changed) {
-              Added a = AddSuccessor(n, j, index);
+            if (e.swipes[n].changed) {
+              Added a = AddSuccessor(e, n, j, index);
               if (a == Added::Failed) return Finish(result);
               if (a == Added::New) next.push_back(index);
             }
@@ -460,18 +471,25 @@ class Search {
     OrientationId frame = 0;
   };
 
+  // What the four swipes of one state lead to.
+  struct Expanded {
+    std::array<Model::Expansion, 4> swipes;
+    std::array<Successor, 4> successors;
+  };
+
   // Loads state `index` and works out what its four swipes lead to, with the successors' shapes
   // (of the rolls only when `rolls`: the search may have stopped making them).
-  void Expand(uint32_t index, bool rolls) {
+  void Expand(uint32_t index, bool rolls, Expanded& into) {
     Cell root;
     uint32_t shape;
     OrientationId frame;
     StateKey::Unpack(keys_[index], root, shape, frame);
     shapes_.Unpack(shape, frame, root, piece_);
-    model_.ExpandRolls(modelScratch_, piece_, expansion_, outs_, rolls_);
+    expanding_ = {root, shape, frame};
+    model_.ExpandRolls(modelScratch_, piece_, *this, rolls, into.swipes, outs_, rolls_);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
-      const Model::Expansion& e = expansion_[n];
-      Successor& next = successors_[n];
+      const Model::Expansion& e = into.swipes[n];
+      Successor& next = into.successors[n];
       next = {};
       const bool wanted = e.outcome.rolled ? rolls && !e.outcome.cleared : e.changed;
       if (!wanted) continue;
@@ -498,9 +516,24 @@ class Search {
     }
   }
 
+  // The state that a roll without joins (swipe i of kSwipeOrder) of the state being expanded
+  // leads to: a roll turns the frame and keeps the shape.
+  bool RolledKey(size_t i, Cell root, uint64_t& key) const {
+    const OrientationId frame = Rolled(expanding_.frame, kSwipeOrder[i]);
+    return StateKey::Pack(root, expanding_.shape, shapes_.Canonical(expanding_.shape, frame), key);
+  }
+  void Prefetch(size_t i, Cell root) override {
+    uint64_t key;
+    if (RolledKey(i, root, key)) known_.Prefetch(key);
+  }
+  bool Holds(size_t i, Cell root) override {
+    uint64_t key;
+    return RolledKey(i, root, key) && known_.Contains(key);
+  }
+
   // Adds successor `n` of the expanded state `parent`; `index` names it either way.
-  Added AddSuccessor(size_t n, uint32_t parent, uint32_t& index) {
-    const Successor& s = successors_[n];
+  Added AddSuccessor(const Expanded& e, size_t n, uint32_t parent, uint32_t& index) {
+    const Successor& s = e.successors[n];
     return Add(s.root, s, parent, static_cast<uint8_t>(kSwipeOrder[n]), index);
   }
 
@@ -551,11 +584,11 @@ class Search {
   std::vector<uint8_t> swipes_;    // and by which swipe
   KeySet known_;
   ShapeTable shapes_;
-  Piece piece_;  // the state being expanded
-  std::array<Model::Expansion, 4> expansion_;
+  Piece piece_;                          // the state being expanded
+  Successor expanding_;                  // and its key's parts
+  std::array<Expanded, 2> expanded_;     // the state being walked and the next one
   std::array<Piece, 4> outs_;            // successors that the model stored whole
   std::array<Model::RollEnd, 4> rolls_;  // where the others' root cubes went
-  std::array<Successor, 4> successors_;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool outOfTime_ = false;
 };
