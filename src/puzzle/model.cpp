@@ -357,12 +357,13 @@ void Model::RollPieceTowards(Scratch& s) const {
   ForEachSide([&](auto to) { s.outer[to] = move(before[kTurnedFrom<S>[to]]); });
 }
 
-Cell Model::RolledRoot(Scratch& s, Swipe swipe, Outer& sides) const {
+Cell Model::RolledRoot(Scratch& s, Swipe swipe, bool& goalNear) const {
   return WithSwipe(swipe, [&](auto constant) {
     constexpr Swipe S = decltype(constant)::value;
     const Cell offset = RollShift<S>(s);
     auto move = [&offset](Cell p) { return QuarterTurn<S>(p) + offset; };
-    ForEachSide([&](auto to) { sides[to] = move(Outermost(s, kTurnedFrom<S>[to])); });
+    const int top = move(Outermost(s, kTurnedFrom<S>[Side::Top])).y;
+    goalNear = GoalWithinReach(top, move(Outermost(s, kTurnedFrom<S>[Side::Forward])).z);
     return move(s.root);
   });
 }
@@ -445,7 +446,7 @@ bool Model::IsGoal(Scratch& s, StepOutcome& outcome) const {
   NextStamp(s.goalStamp, s.goalMark);
   // The own column, the top layer, the front row.
   const Cell a{s.root.x, Outermost(s, Side::Top).y, Outermost(s, Side::Forward).z};
-  if (!GoalWithinReach(s.outer)) return false;
+  if (!GoalWithinReach(a.y, a.z)) return false;
   for (Cell start : {a, a - kForward, a + kLeft, a + kRight}) {
     GoalSearch(s, start);
     if (s.goalHan) break;
@@ -656,10 +657,8 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, std::array<Expansion, 4>& 
   for (size_t i = 0; i < kSwipeOrder.size(); ++i) {
     passed[i] = MoveCheck(s, kSwipeOrder[i]);
     if (!passed[i] || !visited || !rollsWanted) continue;
-    Outer sides;
-    landed[i] = RolledRoot(s, kSwipeOrder[i], sides);
-    goalNear[i] = GoalWithinReach(sides);
-    visited->Prefetch(i, landed[i]);
+    landed[i] = RolledRoot(s, kSwipeOrder[i], goalNear[i]);
+    visited->Landed(i, landed[i]);
   }
   bool loaded = true;
   bool restTested = false;
@@ -676,9 +675,9 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, std::array<Expansion, 4>& 
       }
       // A roll onto a held state clears nothing when no goal is within reach, and its walk
       // joins nothing.
-      if (visited && !goalNear[i] && visited->Holds(i, landed[i])) {
+      if (visited && !goalNear[i] && visited->Holds(i)) {
         e.outcome.rolled = true;
-        (*rolls)[i] = {landed[i], false};
+        (*rolls)[i] = {landed[i], false, true};
         continue;
       }
       if (!loaded) Reload(s, in, outer, footing);

@@ -114,17 +114,18 @@ class Model {
   struct RollEnd {
     Cell root;
     bool joined = false;  // cubes joined: the piece is in out[i]
+    bool held = false;    // the search holds the piece it leads to (Visited::Holds)
   };
   // What such a search tells ExpandRolls about the states it holds. Every state it holds is a
   // settled piece (one that Start, a settled Step or an expansion left), whose idle frame joins
   // nothing: a roll that lands on one needs no union walk.
   class Visited {
    public:
-    // Swipe i (in kSwipeOrder) rolls, and its root cube lands in `root`: the state may be
-    // looked up soon.
-    virtual void Prefetch(size_t i, Cell root) = 0;
-    // Whether the piece after that roll is one the search holds.
-    virtual bool Holds(size_t i, Cell root) = 0;
+    // Swipe i (in kSwipeOrder) passed its checks, and the roll lands the root cube in `root`:
+    // the state it leads to may be looked up soon.
+    virtual void Landed(size_t i, Cell root) = 0;
+    // Whether the piece after that roll, before its idle frame, is one the search holds.
+    virtual bool Holds(size_t i) = 0;
 
    protected:
     ~Visited() = default;
@@ -188,16 +189,16 @@ class Model {
   void RollPiece(Scratch& s, Swipe swipe) const;
   template <Swipe S>
   void RollPieceTowards(Scratch& s) const;
-  // Where a roll would take the root cube and the piece's sides, the piece left as it is.
-  Cell RolledRoot(Scratch& s, Swipe swipe, Outer& sides) const;
+  // Where a roll would take the root cube, the piece left as it is, and whether the goal test
+  // after it could find a goal.
+  Cell RolledRoot(Scratch& s, Swipe swipe, bool& goalNear) const;
   // The accepted roll with its goal test and walk; false (and nothing done) when refused.
   bool Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const;
   // The same once the move checks have passed.
   void RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome) const;
-  // Whether a goal test of a piece with these sides can find a goal: it looks in the top layer,
-  // in the front row and the row before it, one cell ahead.
-  bool GoalWithinReach(const Outer& sides) const {
-    const int top = sides[Side::Top].y, front = sides[Side::Forward].z;
+  // Whether a goal test of a piece whose top layer and front row these are can find a goal: it
+  // looks in the top layer, in the front row and the row before it, one cell ahead.
+  bool GoalWithinReach(int top, int front) const {
     return board_.GoalInRow(top, front + 1) || board_.GoalInRow(top, front);
   }
   void Wobble(Scratch& s, bool leaning, bool settle, StepOutcome& outcome) const;

@@ -60,11 +60,15 @@ uint64_t Mix(uint64_t x) {
 // touches one cache line.
 class KeySet {
  public:
+  // What the set spreads keys by; passed with the key, so that a key looked up more than once is
+  // hashed once.
+  static uint64_t Hash(uint64_t key) { return Mix(key); }
+
   // True when `key` was new (and is now in the set).
-  bool Insert(uint64_t key) {
+  bool Insert(uint64_t key, uint64_t hash) {
     if ((count_ + 1) * 10 > slots_.size() * 7) Grow();  // at most 70 % full
     size_t mask = slots_.size() - 1;
-    for (size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
       if (slots_[i] == key) return false;
       if (slots_[i] == 0) {
         slots_[i] = key;
@@ -73,17 +77,17 @@ class KeySet {
       }
     }
   }
-  bool Contains(uint64_t key) const {
+  bool Contains(uint64_t key, uint64_t hash) const {
     if (slots_.empty()) return false;
     size_t mask = slots_.size() - 1;
-    for (size_t i = Mix(key) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
       if (slots_[i] == key) return true;
       if (slots_[i] == 0) return false;
     }
   }
-  // Starts fetching the slot `key` probes first.
-  void Prefetch(uint64_t key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[Mix(key) & (slots_.size() - 1)]);
+  // Starts fetching the slot a key of this hash probes first.
+  void Prefetch(uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
   size_t Bytes() const { return slots_.capacity() * sizeof(uint64_t); }
 
@@ -385,9 +389,10 @@ class Search final : private Model::Visited {
     SolveResult result;
     uint32_t index = 0;
     const Piece start = model_.Start(modelScratch_);
-    Successor first;
-    if (!shapes_.Intern(start, first.shape, first.frame) ||
-        Add(start.root, first, kNone, 0, index) == Added::Failed)
+    uint32_t shape;
+    OrientationId frame;
+    if (!shapes_.Intern(start, shape, frame) ||
+        Add(Keyed(start.root, shape, frame), kNone, 0, index) == Added::Failed)
       return Finish(result);
     std::vector<uint32_t> current{index}, next;
     for (int depth = 0;; ++depth) {
@@ -464,12 +469,22 @@ class Search final : private Model::Visited {
   static constexpr uint32_t kNoShape = UINT32_MAX;
   enum class Added { Known, New, Failed };
 
-  // A successor's shape and frame; kNoShape: none to add, or it cannot be stored.
+  // A successor as the visited set knows it.
   struct Successor {
-    Cell root;
-    uint32_t shape = kNoShape;
-    OrientationId frame = 0;
+    uint64_t key = 0;
+    uint64_t hash = 0;
+    bool keyed = false;  // key and hash are set; false: none to add, or it cannot be stored
+    bool held = false;   // a state already known
   };
+
+  static Successor Keyed(Cell root, uint32_t shape, OrientationId frame) {
+    Successor s;
+    if (shape != kNoShape && StateKey::Pack(root, shape, frame, s.key)) {
+      s.keyed = true;
+      s.hash = KeySet::Hash(s.key);
+    }
+    return s;
+  }
 
   // What the four swipes of one state lead to.
   struct Expanded {
@@ -485,7 +500,8 @@ class Search final : private Model::Visited {
     OrientationId frame;
     StateKey::Unpack(keys_[index], root, shape, frame);
     shapes_.Unpack(shape, frame, root, piece_);
-    expanding_ = {root, shape, frame};
+    expandingShape_ = shape;
+    expandingFrame_ = frame;
     model_.ExpandRolls(modelScratch_, piece_, *this, rolls, into.swipes, outs_, rolls_);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
       const Model::Expansion& e = into.swipes[n];
@@ -493,60 +509,52 @@ class Search final : private Model::Visited {
       next = {};
       const bool wanted = e.outcome.rolled ? rolls && !e.outcome.cleared : e.changed;
       if (!wanted) continue;
-      if (e.outcome.rolled && !rolls_[n].joined) {
-        // Cubes only ever join: a roll that joined none keeps the shape and turns its frame.
-        next.root = rolls_[n].root;
-        next.shape = shape;
-        next.frame = shapes_.Canonical(shape, Rolled(frame, kSwipeOrder[n]));
+      if (e.outcome.rolled && rolls_[n].held) {
+        next.held = true;
+      } else if (e.outcome.rolled && !rolls_[n].joined) {
+        next = landed_[n];  // keyed, and its slot fetched, when the roll landed
       } else {
         const Piece& p = outs_[n];
-        next.root = p.root;
         if (p.cubes.size() != piece_.cubes.size()) {
-          if (!shapes_.Intern(p, next.shape, next.frame)) next.shape = kNoShape;
+          uint32_t grown;
+          OrientationId grownFrame;
+          if (shapes_.Intern(p, grown, grownFrame)) next = Keyed(p.root, grown, grownFrame);
         } else {
-          next.shape = shape;  // a refusal that moved the piece without turning it
-          next.frame = frame;
+          next = Keyed(p.root, shape, frame);  // a refusal that moved the piece without turning it
         }
+        // The visited set is far larger than the caches: the slots of the successors are
+        // fetched together rather than one miss after another.
+        if (next.keyed) known_.Prefetch(next.hash);
       }
-      // The visited set is far larger than the caches: the slots of the four successors are
-      // fetched together rather than one miss after another.
-      uint64_t key;
-      if (next.shape != kNoShape && StateKey::Pack(next.root, next.shape, next.frame, key))
-        known_.Prefetch(key);
     }
   }
 
-  // The state that a roll without joins (swipe i of kSwipeOrder) of the state being expanded
-  // leads to: a roll turns the frame and keeps the shape.
-  bool RolledKey(size_t i, Cell root, uint64_t& key) const {
-    const OrientationId frame = Rolled(expanding_.frame, kSwipeOrder[i]);
-    return StateKey::Pack(root, expanding_.shape, shapes_.Canonical(expanding_.shape, frame), key);
+  // Cubes only ever join: a roll that joins none keeps the shape and turns its frame.
+  void Landed(size_t i, Cell root) override {
+    const OrientationId frame = Rolled(expandingFrame_, kSwipeOrder[i]);
+    landed_[i] = Keyed(root, expandingShape_, shapes_.Canonical(expandingShape_, frame));
+    if (landed_[i].keyed) known_.Prefetch(landed_[i].hash);
   }
-  void Prefetch(size_t i, Cell root) override {
-    uint64_t key;
-    if (RolledKey(i, root, key)) known_.Prefetch(key);
-  }
-  bool Holds(size_t i, Cell root) override {
-    uint64_t key;
-    return RolledKey(i, root, key) && known_.Contains(key);
+  bool Holds(size_t i) override {
+    return landed_[i].keyed && known_.Contains(landed_[i].key, landed_[i].hash);
   }
 
   // Adds successor `n` of the expanded state `parent`; `index` names it either way.
   Added AddSuccessor(const Expanded& e, size_t n, uint32_t parent, uint32_t& index) {
     const Successor& s = e.successors[n];
-    return Add(s.root, s, parent, static_cast<uint8_t>(kSwipeOrder[n]), index);
+    if (s.held) return Added::Known;
+    return Add(s, parent, static_cast<uint8_t>(kSwipeOrder[n]), index);
   }
 
   // Adds a state unless it is known; `index` names it either way. Failed: the search has to
   // give up (the bound is reached, or the piece does not fit a key).
-  Added Add(Cell root, const Successor& s, uint32_t parent, uint8_t swipe, uint32_t& index) {
-    uint64_t key;
-    if (s.shape == kNoShape || !StateKey::Pack(root, s.shape, s.frame, key)) return Added::Failed;
+  Added Add(const Successor& s, uint32_t parent, uint8_t swipe, uint32_t& index) {
+    if (!s.keyed) return Added::Failed;
     if (static_cast<int64_t>(keys_.size()) >= options_.maxStates || OutOfTime())
-      return known_.Contains(key) ? Added::Known : Added::Failed;
-    if (!known_.Insert(key)) return Added::Known;
+      return known_.Contains(s.key, s.hash) ? Added::Known : Added::Failed;
+    if (!known_.Insert(s.key, s.hash)) return Added::Known;
     index = static_cast<uint32_t>(keys_.size());
-    keys_.push_back(key);
+    keys_.push_back(s.key);
     parents_.push_back(parent);
     swipes_.push_back(swipe);
     return Added::New;
@@ -584,8 +592,10 @@ class Search final : private Model::Visited {
   std::vector<uint8_t> swipes_;    // and by which swipe
   KeySet known_;
   ShapeTable shapes_;
-  Piece piece_;                          // the state being expanded
-  Successor expanding_;                  // and its key's parts
+  Piece piece_;  // the state being expanded
+  uint32_t expandingShape_ = 0;
+  OrientationId expandingFrame_ = 0;
+  std::array<Successor, 4> landed_;      // where the rolls that passed their checks lead
   std::array<Expanded, 2> expanded_;     // the state being walked and the next one
   std::array<Piece, 4> outs_;            // successors that the model stored whole
   std::array<Model::RollEnd, 4> rolls_;  // where the others' root cubes went
