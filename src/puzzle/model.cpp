@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <span>
 
 namespace qt::puzzle {
 namespace {
@@ -57,6 +59,41 @@ void Extend(SideArray<Cell, N>& best, Cell p) {
   });
 }
 
+// The same race over many cells: each side keeps how far out its leader stands and where that
+// cell is, as plain numbers and pointers, so that the comparisons compile to conditional moves
+// rather than branches the processor guesses wrong (which cube leads is data).
+template <size_t N>
+class SideRace {
+ public:
+  explicit SideRace(const Cell& first) {
+    ForEachSide<N>([&](auto side) {
+      constexpr Side kSide = decltype(side)::value;
+      reach_[Index(kSide)] = Reach<kSide>(first);
+      leader_[Index(kSide)] = &first;
+    });
+  }
+  void Enter(const Cell& p) {
+    ForEachSide<N>([&](auto side) {
+      constexpr Side kSide = decltype(side)::value;
+      const int r = Reach<kSide>(p);
+      const bool further = r > reach_[Index(kSide)];
+      reach_[Index(kSide)] = further ? r : reach_[Index(kSide)];
+      leader_[Index(kSide)] = further ? &p : leader_[Index(kSide)];
+    });
+  }
+  void Finish(SideArray<Cell, N>& out) const {
+    ForEachSide<N>([&](auto side) {
+      constexpr Side kSide = decltype(side)::value;
+      out[kSide] = *leader_[Index(kSide)];
+    });
+  }
+
+ private:
+  static constexpr size_t Index(Side side) { return static_cast<size_t>(side); }
+  std::array<int, N> reach_;
+  std::array<const Cell*, N> leader_;
+};
+
 // Per side, the side whose outermost cube a roll turns into its place.
 template <Swipe S>
 constexpr SideArray<Side> kTurnedFrom = [] {
@@ -106,6 +143,7 @@ Model::Scratch::Scratch(const Model& model) {
   members.head.assign(model.memberBox_.Count(), -1);
   const size_t blockCount = static_cast<size_t>(model.BlockCount());
   joinedMark.assign(blockCount, 0);
+  leading.assign(blockCount, 0);
   walkMark.assign(blockCount, 0);
   goalMark.assign(blockCount, 0);
 }
@@ -211,8 +249,9 @@ bool Model::Taken(Scratch& s, Cell c) const {
 // --- The piece's geometry -----------------------------------------------------------------
 
 void Model::FindOutermost(Scratch& s) const {
-  s.outer.Fill(s.root);
-  for (Cell p : s.cells) Extend(s.outer, p);
+  SideRace<6> race(s.root);
+  for (const Cell& p : s.cells) race.Enter(p);
+  race.Finish(s.outer);
   s.outerValid = true;
 }
 
@@ -222,10 +261,12 @@ void Model::FindOutermostFooting(Scratch& s) const {
   const std::vector<Cell>& cells = s.cells;
   size_t first = 0;
   while (first < cells.size() && cells[first].y != 0) ++first;
-  s.footing.Fill(first < cells.size() ? (*s.stored)[first] : s.root);
-  if (s.root.y == 0) Extend(s.footing, s.root);
+  const Cell* start = first < cells.size() ? &(*s.stored)[first] : &s.root;
+  SideRace<4> race(*start);
+  if (s.root.y == 0) race.Enter(s.root);
   for (size_t m = first + 1; m < cells.size(); ++m)
-    if (cells[m].y == 0) Extend(s.footing, cells[m]);
+    if (cells[m].y == 0) race.Enter(cells[m]);
+  race.Finish(s.footing);
   s.footingValid = true;
 }
 
@@ -249,11 +290,16 @@ bool Model::MoveCheckTowards(Scratch& s) const {
 
   const Cell outermost = Outermost(s, side);
   const int front = along(outermost);
-  std::vector<int>& leading = s.leading;
-  leading.clear();
   const std::vector<Cell>& cells = s.cells;
-  for (size_t m = 0, n = cells.size(); m < n; ++m)
-    if (along(cells[m]) == front) leading.push_back(static_cast<int>(m));
+  // Written without a branch on each cube, which the processor could not guess; the scratch
+  // has room for every union cube of the board.
+  int* const lead = s.leading.data();
+  size_t count = 0;
+  for (size_t m = 0, n = cells.size(); m < n; ++m) {
+    lead[count] = static_cast<int>(m);
+    count += along(cells[m]) == front ? 1 : 0;
+  }
+  const std::span<const int> leading(lead, count);
   const int k = Overhang(s, side);
   const int top = Outermost(s, Side::Top).y;
   const int d = k == 0 ? 1 : 0;

@@ -268,7 +268,7 @@ class Model::Scratch {
   const std::vector<Cell>* stored = nullptr;  // what the registry's lookups see
   std::vector<uint32_t> joinedMark, walkMark, goalMark;
   uint32_t joinedStamp = 0, walkStamp = 0, goalStamp = 0;
-  std::vector<int> leading;
+  std::vector<int> leading;  // the move check's leading cubes: room for every union cube
   // The union walk's cells still to test, with the union cube each shows.
   struct WalkStep {
     Cell cell;
