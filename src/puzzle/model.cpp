@@ -676,20 +676,28 @@ StepOutcome Model::Step(Scratch& s, const Piece& in, Swipe swipe, Piece& out, Tr
 
 void Model::Expand(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
                    std::array<Piece, 4>& out) const {
-  ExpandSwipes(s, in, result, out, nullptr, nullptr, true);
+  ExpandSwipes(s, in, nullptr, result, out, nullptr, nullptr, true);
 }
 
-void Model::ExpandRolls(Scratch& s, const Piece& in, Visited& visited, bool rollsWanted,
-                        std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
-                        std::array<RollEnd, 4>& rolls) const {
-  ExpandSwipes(s, in, result, out, &rolls, &visited, rollsWanted);
+void Model::ExpandRolls(Scratch& s, const Piece& in, const Sides* sides, Visited& visited,
+                        bool rollsWanted, std::array<Expansion, 4>& result,
+                        std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const {
+  ExpandSwipes(s, in, sides, result, out, &rolls, &visited, rollsWanted);
 }
 
-void Model::ExpandSwipes(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
-                         std::array<Piece, 4>& out, std::array<RollEnd, 4>* rolls, Visited* visited,
-                         bool rollsWanted) const {
+void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
+                         std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
+                         std::array<RollEnd, 4>* rolls, Visited* visited, bool rollsWanted) const {
   assert(std::none_of(out.begin(), out.end(), [&in](const Piece& p) { return &p == &in; }));
   Load(s, in);
+  if (sides) {
+    s.outer = *sides;
+    s.outerValid = true;
+#ifndef NDEBUG
+    FindOutermost(s);
+    assert(s.outer == *sides && "the sides given are the piece's");
+#endif
+  }
   // Every swipe starts from the same piece: its sides and footing are found once.
   Outermost(s, Side::Top);
   OutermostFooting(s, Side::Forward);

@@ -130,10 +130,14 @@ class Model {
    protected:
     ~Visited() = default;
   };
+  // The outermost cube on each side of a piece: ties go to the root cube, then to the cube
+  // that joined first.
+  using Sides = SideArray<Cell>;
   // Without `rollsWanted`, a roll's outcome says only that it rolled (a search that has found
-  // its clear needs no more of them).
-  void ExpandRolls(Scratch& scratch, const Piece& in, Visited& visited, bool rollsWanted,
-                   std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
+  // its clear needs no more of them). `sides`, when given, are those of `in`, which the search
+  // knows from the shape it stores.
+  void ExpandRolls(Scratch& scratch, const Piece& in, const Sides* sides, Visited& visited,
+                   bool rollsWanted, std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
                    std::array<RollEnd, 4>& rolls) const;
 
   // The same, each call with a scratch of its own: for a call or two. Loops make one scratch
@@ -151,7 +155,7 @@ class Model {
   double WobbleLagDegrees() const { return wobbleLag_; }
 
  private:
-  using Outer = SideArray<Cell>;       // the outermost cube on each side
+  using Outer = Sides;
   using Footing = SideArray<Cell, 4>;  // the outermost cube of the bottom layer, per level side
 
   // Registry lookups: the first block in registry order whose stored cell is `c`.
@@ -218,9 +222,9 @@ class Model {
   // Loads `in` again, with the sides and footing it was found to have.
   void Reload(Scratch& s, const Piece& in, const Outer& outer, const Footing& footing) const;
   // Expand, or with `rolls` ExpandRolls.
-  void ExpandSwipes(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
-                    std::array<Piece, 4>& out, std::array<RollEnd, 4>* rolls, Visited* visited,
-                    bool rollsWanted) const;
+  void ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
+                    std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
+                    std::array<RollEnd, 4>* rolls, Visited* visited, bool rollsWanted) const;
 
   Stage stage_;
   BoardIndex board_;

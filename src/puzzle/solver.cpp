@@ -247,13 +247,45 @@ class ShapeTable {
       out.cubes[n] = {static_cast<int>(data_[i]), root + o.Apply(Unpacked(data_[i + 1]))};
   }
 
+  // The sides of `piece`, which Unpack made of shape `id` in `frame`; false when the shape has
+  // too many cubes to say.
+  bool FindSides(uint32_t id, OrientationId frame, const Piece& piece, Model::Sides& out) const {
+    const uint8_t* leaders = &leaders_[static_cast<size_t>(id) * kSides.size()];
+    if (leaders[0] == kNoLeader) return false;
+    const auto& stored = StoredSides()[frame];
+    for (size_t k = 0; k < kSides.size(); ++k) {
+      const uint8_t leader = leaders[static_cast<size_t>(stored[k])];
+      out[kSides[k]] = leader == 0 ? piece.root : piece.cubes[leader - 1u].cell;
+    }
+    return true;
+  }
+
   size_t Bytes() const {
     return data_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
            hashes_.capacity() * sizeof(uint64_t) + slots_.capacity() * sizeof(uint32_t) +
-           canonical_.capacity();
+           canonical_.capacity() + leaders_.capacity();
   }
 
  private:
+  static constexpr uint8_t kNoLeader = UINT8_MAX;
+
+  // Per frame and side of the piece (kSides order): the side of the stored frame that the frame
+  // turns into it.
+  using SideTable = std::array<std::array<Side, 6>, kOrientationCount>;
+  static const SideTable& StoredSides() {
+    static const SideTable table = [] {
+      SideTable t{};
+      for (size_t f = 0; f < kOrientationCount; ++f)
+        for (size_t k = 0; k < kSides.size(); ++k) {
+          const Cell stored = Orientations()[f].Inverse(OutwardOf(kSides[k]));
+          for (Side side : kSides)
+            if (OutwardOf(side) == stored) t[f][k] = side;
+        }
+      return t;
+    }();
+    return table;
+  }
+
   static bool FitsTurned(int v) { return FitsOffset(v) && FitsOffset(-v); }
   static Cell Unpacked(uint32_t v) {
     constexpr uint32_t mask = (1u << kOffsetBits) - 1;
@@ -286,7 +318,30 @@ class ShapeTable {
     starts_.push_back(static_cast<uint32_t>(data_.size()));
     data_.insert(data_.end(), scratch_.begin(), scratch_.end());
     AddCanonicalFrames(id);
+    AddLeaders(id);
     return true;
+  }
+
+  // The new shape's outermost cube towards each side of its stored frame, as the rules model
+  // finds them: the root cube first, then the cubes in joining order, each taking a side only
+  // by standing strictly further out.
+  void AddLeaders(uint32_t id) {
+    const size_t begin = starts_[id], end = End(id);
+    std::array<uint8_t, 6> leader{};  // the root cube's, whose offset is 0
+    std::array<int, 6> reach{};
+    if ((end - begin) / 2 >= kNoLeader) leader.fill(kNoLeader);
+    for (size_t i = begin; i < end && leader[0] != kNoLeader; i += 2) {
+      const Cell offset = Unpacked(data_[i + 1]);
+      const auto cube = static_cast<uint8_t>((i - begin) / 2 + 1);
+      for (size_t k = 0; k < kSides.size(); ++k) {
+        const int r = Reach(kSides[k], offset);
+        if (r > reach[k]) {
+          reach[k] = r;
+          leader[k] = cube;
+        }
+      }
+    }
+    leaders_.insert(leaders_.end(), leader.begin(), leader.end());
   }
 
   // The frames that show the new shape `id` in the same cells are f composed with each of its
@@ -351,6 +406,9 @@ class ShapeTable {
   std::vector<uint64_t> hashes_;
   std::vector<uint32_t> slots_;
   std::vector<OrientationId> canonical_;  // per shape and frame: the frame it stands for
+  // Per shape and side of its stored frame (kSides order): the outermost cube, 0 for the root
+  // cube and k for cube k - 1; kNoLeader for a shape too big to say.
+  std::vector<uint8_t> leaders_;
   // Work space of Intern.
   std::vector<uint32_t> scratch_;
   std::vector<Cell> offsets_;
@@ -502,7 +560,9 @@ class Search final : private Model::Visited {
     shapes_.Unpack(shape, frame, root, piece_);
     expandingShape_ = shape;
     expandingFrame_ = frame;
-    model_.ExpandRolls(modelScratch_, piece_, *this, rolls, into.swipes, outs_, rolls_);
+    const bool known = shapes_.FindSides(shape, frame, piece_, sides_);
+    model_.ExpandRolls(modelScratch_, piece_, known ? &sides_ : nullptr, *this, rolls, into.swipes,
+                       outs_, rolls_);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
       const Model::Expansion& e = into.swipes[n];
       Successor& next = into.successors[n];
@@ -596,6 +656,7 @@ class Search final : private Model::Visited {
   uint32_t expandingShape_ = 0;
   OrientationId expandingFrame_ = 0;
   std::array<Successor, 4> landed_;      // where the rolls that passed their checks lead
+  Model::Sides sides_;                   // of the state being expanded
   std::array<Expanded, 2> expanded_;     // the state being walked and the next one
   std::array<Piece, 4> outs_;            // successors that the model stored whole
   std::array<Model::RollEnd, 4> rolls_;  // where the others' root cubes went
