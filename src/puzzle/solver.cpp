@@ -238,13 +238,18 @@ class ShapeTable {
   // The piece of shape `id` in `frame` with its root cube in `root`. The root cube's own
   // orientation is not known here and left at 0: no rule reads it.
   void Unpack(uint32_t id, OrientationId frame, Cell root, Piece& out) const {
-    const Orientation& o = Orientations()[frame];
+    const FrameAxes& axes = FramesAxes()[frame];
     const size_t begin = starts_[id], end = End(id);
     out.root = root;
     out.orientation = 0;
     out.cubes.resize((end - begin) / 2);
-    for (size_t i = begin, n = 0; i < end; i += 2, ++n)
-      out.cubes[n] = {static_cast<int>(data_[i]), root + o.Apply(Unpacked(data_[i + 1]))};
+    for (size_t i = begin, n = 0; i < end; i += 2, ++n) {
+      const uint32_t v = data_[i + 1];
+      out.cubes[n] = {static_cast<int>(data_[i]),
+                      {root.x + axes.sign[0] * Field(v, axes.shift[0]),
+                       root.y + axes.sign[1] * Field(v, axes.shift[1]),
+                       root.z + axes.sign[2] * Field(v, axes.shift[2])}};
+    }
   }
 
   // The sides of `piece`, which Unpack made of shape `id` in `frame`; false when the shape has
@@ -268,6 +273,37 @@ class ShapeTable {
 
  private:
   static constexpr uint8_t kNoLeader = UINT8_MAX;
+
+  // A whole-turn rotation takes each coordinate of its result from one coordinate of what it
+  // turns, negated or not: per frame and axis of the result, that coordinate's field in a
+  // packed offset and its sign. Turning a stored offset is then three field reads.
+  struct FrameAxes {
+    std::array<int, 3> shift{};
+    std::array<int, 3> sign{};
+  };
+  static const std::array<FrameAxes, kOrientationCount>& FramesAxes() {
+    static const std::array<FrameAxes, kOrientationCount> table = [] {
+      std::array<FrameAxes, kOrientationCount> t{};
+      for (size_t f = 0; f < kOrientationCount; ++f) {
+        const Orientation& o = Orientations()[f];
+        const std::array<Cell, 3> images{o.right, o.up, o.forward};  // of the local axes
+        for (int axis = 0; axis < 3; ++axis)
+          for (int from = 0; from < 3; ++from) {
+            const Cell c = images[static_cast<size_t>(from)];
+            const int part = axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+            if (part == 0) continue;
+            t[f].shift[static_cast<size_t>(axis)] = from * kOffsetBits;
+            t[f].sign[static_cast<size_t>(axis)] = part;
+          }
+      }
+      return t;
+    }();
+    return table;
+  }
+  static int Field(uint32_t packed, int shift) {
+    constexpr uint32_t mask = (1u << kOffsetBits) - 1;
+    return static_cast<int>((packed >> shift) & mask) - kOffsetBias;
+  }
 
   // Per frame and side of the piece (kSides order): the side of the stored frame that the frame
   // turns into it.
