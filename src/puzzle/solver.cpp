@@ -243,12 +243,13 @@ class ShapeTable {
     out.root = root;
     out.orientation = 0;
     out.cubes.resize((end - begin) / 2);
+    // Copied out: the stores into `out` could otherwise alias the table, read again per cube.
+    const std::array<int, 3> shift = axes.shift, sign = axes.sign;
     for (size_t i = begin, n = 0; i < end; i += 2, ++n) {
       const uint32_t v = data_[i + 1];
       out.cubes[n] = {static_cast<int>(data_[i]),
-                      {root.x + axes.sign[0] * Field(v, axes.shift[0]),
-                       root.y + axes.sign[1] * Field(v, axes.shift[1]),
-                       root.z + axes.sign[2] * Field(v, axes.shift[2])}};
+                      {root.x + sign[0] * Field(v, shift[0]), root.y + sign[1] * Field(v, shift[1]),
+                       root.z + sign[2] * Field(v, shift[2])}};
     }
   }
 
