@@ -386,17 +386,29 @@ class ShapeTable {
   void AddCanonicalFrames(uint32_t id) {
     const PackedTurns& turns = Turns();
     const size_t begin = starts_[id], end = End(id);
-    std::array<OrientationId, kOrientationCount> symmetries{};
-    size_t count = 0;
-    for (OrientationId r = 0; r < kOrientationCount; ++r) {
+    offsets_.clear();
+    for (size_t i = begin; i < end; i += 2) offsets_.push_back(Unpacked(data_[i + 1]));
+    std::array<OrientationId, kOrientationCount> symmetries{};  // the identity first
+    size_t count = 1;
+    for (OrientationId r = 1; r < kOrientationCount; ++r) {
       bool same = true;
-      for (size_t i = begin; i < end && same; i += 2)
-        same = turns.Apply(r, Unpacked(data_[i + 1])) == data_[i + 1];
+      for (size_t k = 0; k < offsets_.size() && same; ++k)
+        same = turns.Apply(r, offsets_[k]) == data_[begin + 2 * k + 1];
       if (same) symmetries[count++] = r;
+    }
+    if (count == 1) {
+      // Most shapes have no symmetry: each frame stands for itself.
+      static constexpr auto kEach = [] {
+        std::array<OrientationId, kOrientationCount> each{};
+        for (size_t f = 0; f < each.size(); ++f) each[f] = static_cast<OrientationId>(f);
+        return each;
+      }();
+      canonical_.insert(canonical_.end(), kEach.begin(), kEach.end());
+      return;
     }
     for (OrientationId f = 0; f < kOrientationCount; ++f) {
       OrientationId least = f;
-      for (size_t k = 0; k < count; ++k) least = std::min(least, Compose()(f, symmetries[k]));
+      for (size_t k = 1; k < count; ++k) least = std::min(least, Compose()(f, symmetries[k]));
       canonical_.push_back(least);
     }
   }
