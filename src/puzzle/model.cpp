@@ -399,7 +399,7 @@ void Model::RollPieceTowards(Scratch& s) const {
   if (!s.outerValid) return;
   // Each side's outermost cube is the one of the side that turns into it: the turn keeps
   // which cubes tie, and ties go the same way on every side.
-  const Outer before = s.outer;
+  const Sides before = s.outer;
   ForEachSide([&](auto to) { s.outer[to] = move(before[kTurnedFrom<S>[to]]); });
 }
 
@@ -422,7 +422,7 @@ bool Model::Lean(Scratch& s, Swipe swipe) const {
   const double py = Outermost(s, Side::Bottom).y - 0.5;
   {
     // The corner of the piece's box farthest from the pivot bounds every cube's distance.
-    const Outer& o = s.outer;
+    const Sides& o = s.outer;
     const double bx = std::max(std::abs(o[Side::Right].x - px), std::abs(o[Side::Left].x - px));
     const double by = std::max(std::abs(o[Side::Top].y - py), std::abs(o[Side::Bottom].y - py));
     const double bz = std::max(std::abs(o[Side::Forward].z - pz), std::abs(o[Side::Back].z - pz));
@@ -701,7 +701,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
   // Every swipe starts from the same piece: its sides and footing are found once.
   Outermost(s, Side::Top);
   OutermostFooting(s, Side::Forward);
-  const Outer outer = s.outer;
+  const Sides outer = s.outer;
   const Footing footing = s.footing;
   // The move checks read the piece and change nothing, so all four come first: a search can
   // start fetching the states the rolls lead to while the rest is worked out.
@@ -762,7 +762,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
   }
 }
 
-void Model::Reload(Scratch& s, const Piece& in, const Outer& outer, const Footing& footing) const {
+void Model::Reload(Scratch& s, const Piece& in, const Sides& outer, const Footing& footing) const {
   if (s.blocks.size() != in.cubes.size()) {
     Load(s, in);
   } else {

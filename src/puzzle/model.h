@@ -155,7 +155,6 @@ class Model {
   double WobbleLagDegrees() const { return wobbleLag_; }
 
  private:
-  using Outer = Sides;
   using Footing = SideArray<Cell, 4>;  // the outermost cube of the bottom layer, per level side
 
   // Registry lookups: the first block in registry order whose stored cell is `c`.
@@ -220,7 +219,7 @@ class Model {
   void Load(Scratch& s, const Piece& in) const;
   void Store(const Scratch& s, Piece& out) const;
   // Loads `in` again, with the sides and footing it was found to have.
-  void Reload(Scratch& s, const Piece& in, const Outer& outer, const Footing& footing) const;
+  void Reload(Scratch& s, const Piece& in, const Sides& outer, const Footing& footing) const;
   // Expand, or with `rolls` ExpandRolls.
   void ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
                     std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
@@ -280,7 +279,7 @@ class Model::Scratch {
   };
   std::vector<WalkStep> stack;
   MemberGrid members;
-  Outer outer;      // Outermost per side, while outerValid
+  Sides outer;      // Outermost per side, while outerValid
   Footing footing;  // OutermostFooting per side, while footingValid
   bool outerValid = false, footingValid = false;
   bool goalHan = false;

@@ -24,6 +24,13 @@
 // function of the cells alone, so the search on these states walks the same strings in the same
 // order as one that told orientations apart, only without the copies; its first shortest
 // solution is the same. Whoever needs the orientation replays the solution (Model::Run).
+//
+// Work spared without changing what is found: a roll that lands on a state already held needs
+// no union walk (every held state is settled, so its idle frame joins nothing), and the model
+// asks before walking (Model::Visited); a layer's last states, expanded once a clearing roll is
+// known, ask for no rolls at all. Memory is far slower than the rules: each roll's slot in the
+// visited set is fetched as soon as the roll is known to pass, and the next state is expanded
+// before this one's successors are added.
 #include "puzzle/solver.h"
 
 #include <array>
