@@ -157,7 +157,7 @@ bool Model::Fits(const Scratch& s) const {
 
 // --- Registry lookups ---------------------------------------------------------------------
 
-int Model::RegistryFirst(const Scratch& s, const Cell& c, int kind) const {
+inline int Model::RegistryFirst(const Scratch& s, const Cell& c, int kind) const {
   return board_.FirstStanding(c, kind, [&s](int cube) { return s.Joined(cube); });
 }
 
@@ -217,7 +217,7 @@ inline int Model::UnionAt(Scratch& s, Cell c) const {
   return best == kNoBlock ? -1 : best;
 }
 
-bool Model::Has(Scratch& s, Cell c, int kind) const {
+inline bool Model::Has(Scratch& s, Cell c, int kind) const {
   return RegistryFirst(s, c, kind) != kNoBlock || MemberFirst(s, c, kind, kNoBlock) != kNoBlock;
 }
 
@@ -238,7 +238,7 @@ void Model::AddMember(Scratch& s, int member, Cell c) const {
   members.head[at] = member;
 }
 
-bool Model::Taken(Scratch& s, Cell c) const {
+inline bool Model::Taken(Scratch& s, Cell c) const {
   // The registry never answers with a joined union cube, the only block that leaves its cell
   // free; the piece's cubes are all joined union cubes: the cell is taken when the registry's
   // block comes first.
