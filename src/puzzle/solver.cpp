@@ -237,6 +237,15 @@ class ShapeTable {
     return true;
   }
 
+  // Starts fetching what expanding a state of shape `id` reads: its entries in the tables
+  // indexed by shape, then (once those have arrived) its cubes.
+  void PrefetchEntries(uint32_t id) const {
+    __builtin_prefetch(&starts_[id]);
+    __builtin_prefetch(&leaders_[static_cast<size_t>(id) * kSides.size()]);
+    __builtin_prefetch(&canonical_[static_cast<size_t>(id) * kOrientationCount]);
+  }
+  void PrefetchCubes(uint32_t id) const { __builtin_prefetch(&data_[starts_[id]]); }
+
   // The frame that stands for `frame` on shape `id`.
   OrientationId Canonical(uint32_t id, OrientationId frame) const {
     return canonical_[static_cast<size_t>(id) * kOrientationCount + frame];
@@ -527,6 +536,10 @@ class Search final : private Model::Visited {
           Expand(current[k + 1], !haveRoll, expanded_[(k + 1) & 1]);
           ahead = k + 1;
         }
+        // The shapes of the states after it are scattered over tables far larger than the
+        // caches: fetched two and three states ahead.
+        if (k + 3 < current.size()) shapes_.PrefetchEntries(ShapeOf(current[k + 3]));
+        if (k + 2 < current.size()) shapes_.PrefetchCubes(ShapeOf(current[k + 2]));
         for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
           const Swipe swipe = kSwipeOrder[n];
           const StepOutcome& o = e.swipes[n].outcome;
@@ -598,6 +611,14 @@ class Search final : private Model::Visited {
       s.hash = KeySet::Hash(s.key);
     }
     return s;
+  }
+
+  uint32_t ShapeOf(uint32_t index) const {
+    Cell root;
+    uint32_t shape;
+    OrientationId frame;
+    StateKey::Unpack(keys_[index], root, shape, frame);
+    return shape;
   }
 
   // What the four swipes of one state lead to.
