@@ -144,6 +144,7 @@ Model::Scratch::Scratch(const Model& model) {
   const size_t blockCount = static_cast<size_t>(model.BlockCount());
   joinedMark.assign(blockCount, 0);
   leading.assign(blockCount, 0);
+  members.next.assign(blockCount, -1);  // a member is a union cube of the board
   walkMark.assign(blockCount, 0);
   goalMark.assign(blockCount, 0);
 }
@@ -223,8 +224,7 @@ inline bool Model::Has(Scratch& s, Cell c, int kind) const {
 
 void Model::AddMember(Scratch& s, int member, Cell c) const {
   Scratch::MemberGrid& members = s.members;
-  if (members.next.size() <= static_cast<size_t>(member))
-    members.next.resize(static_cast<size_t>(member) + 16);
+  assert(static_cast<size_t>(member) < members.next.size());
   size_t at;
   if (!memberBox_.Find(c, at)) {
     members.outside.push_back(member);
