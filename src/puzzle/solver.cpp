@@ -240,11 +240,12 @@ class ShapeTable {
   // Starts fetching what expanding a state of shape `id` reads: its entries in the tables
   // indexed by shape, then (once those have arrived) its cubes.
   void PrefetchEntries(uint32_t id) const {
-    __builtin_prefetch(&starts_[id]);
-    __builtin_prefetch(&leaders_[static_cast<size_t>(id) * kSides.size()]);
-    __builtin_prefetch(&canonical_[static_cast<size_t>(id) * kOrientationCount]);
+    __builtin_prefetch(starts_.data() + id);
+    __builtin_prefetch(leaders_.data() + static_cast<size_t>(id) * kSides.size());
+    __builtin_prefetch(canonical_.data() + static_cast<size_t>(id) * kOrientationCount);
   }
-  void PrefetchCubes(uint32_t id) const { __builtin_prefetch(&data_[starts_[id]]); }
+  // (A shape of no cubes may stand at the end of an empty table: an address, never a read.)
+  void PrefetchCubes(uint32_t id) const { __builtin_prefetch(data_.data() + starts_[id]); }
 
   // The frame that stands for `frame` on shape `id`.
   OrientationId Canonical(uint32_t id, OrientationId frame) const {
