@@ -637,7 +637,7 @@ bool Model::Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const {
   return true;
 }
 
-void Model::RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome) const {
+void Model::RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome, bool goalNear) const {
   outcome.rolled = true;
   s.Log(kRolled);
   RollPiece(s, swipe);
@@ -645,7 +645,9 @@ void Model::RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome) const {
   // The settle runs a frame after the roll's last turn, and the next idle frame a frame later:
   // both see the blocks stored where they landed. Cubes the landing touched join in that idle
   // frame, after the goal test.
-  if (!IsGoal(s, outcome)) UnionWalk(s);
+  assert(goalNear ||
+         (!s.trace && !GoalWithinReach(Outermost(s, Side::Top).y, s.outer[Side::Forward].z)));
+  if (!(goalNear && IsGoal(s, outcome))) UnionWalk(s);
 }
 
 void Model::Wobble(Scratch& s, bool leaning, bool settle, StepOutcome& outcome) const {
@@ -735,7 +737,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
         continue;
       }
       if (!loaded) Reload(s, in, outer, footing);
-      RollChecked(s, swipe, e.outcome);
+      RollChecked(s, swipe, e.outcome, !visited || !rollsWanted || goalNear[i]);
       const bool joined = s.blocks.size() != in.cubes.size();
       if (rolls) (*rolls)[i] = {s.root, joined};
       if (!rolls || joined) Store(s, out[i]);

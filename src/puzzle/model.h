@@ -197,8 +197,10 @@ class Model {
   Cell RolledRoot(Scratch& s, Swipe swipe, bool& goalNear) const;
   // The accepted roll with its goal test and walk; false (and nothing done) when refused.
   bool Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const;
-  // The same once the move checks have passed.
-  void RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome) const;
+  // The same once the move checks have passed. Without `goalNear` the goal test is known to
+  // find nothing (GoalWithinReach) and is left out; it writes no line then, so only without a
+  // trace.
+  void RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome, bool goalNear = true) const;
   // Whether a goal test of a piece whose top layer and front row these are can find a goal: it
   // looks in the top layer, in the front row and the row before it, one cell ahead.
   bool GoalWithinReach(int top, int front) const {
