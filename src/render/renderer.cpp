@@ -152,26 +152,7 @@ void Renderer::SetLighting(const Lighting& lighting) {
 }
 
 void Renderer::CreateResources() {
-  for (int k = 0; k < kMeshKindCount; ++k) {
-    MeshData data = BuildMesh(static_cast<MeshKind>(k));
-    GpuMesh& m = meshes_[k];
-    m.vertices = device_.CreateBuffer({BufferKind::Vertex, Usage::Immutable, data.vertices.data(),
-                                       data.vertices.size() * sizeof(MeshVertex)});
-    m.indices = device_.CreateBuffer({BufferKind::Index, Usage::Immutable, data.indices.data(),
-                                      data.indices.size() * sizeof(uint16_t)});
-    m.count = static_cast<int>(data.indices.size());
-  }
-  // The first screen's pipelines first: a driver that builds them in turn has them soonest.
-  PipelineDesc sky;
-  sky.vertexSource = shaders::kSkyVertex;
-  sky.fragmentSource = shaders::kSkyFragment;
-  sky.stride = 8;
-  sky.attributes[0] = {0, 2, AttributeType::Float, 0};
-  sky.attributes[1] = {-1, 0, AttributeType::Float, 0};
-  sky.samplers[0] = "uGradient";
-  NameUniforms<SkyUniform>(sky);
-  sky_ = device_.CreatePipeline(sky);
-
+  // The first screen's pipelines first.
   PipelineDesc ui;
   ui.vertexSource = shaders::kUiVertex;
   ui.fragmentSource = shaders::kUiFragment;
@@ -187,7 +168,19 @@ void Renderer::CreateResources() {
   ui.blend = Blend::Alpha;
   uiPipeline_ = device_.CreatePipeline(ui);
 
-  worldPipelines_ = false;  // MakeWorldPipelines
+  // The sky's after it: a driver that builds them in turn has the UI's soonest, which every
+  // first screen draws, while a first screen without a camera (the title) has no sky.
+  PipelineDesc sky;
+  sky.vertexSource = shaders::kSkyVertex;
+  sky.fragmentSource = shaders::kSkyFragment;
+  sky.stride = 8;
+  sky.attributes[0] = {0, 2, AttributeType::Float, 0};
+  sky.attributes[1] = {-1, 0, AttributeType::Float, 0};
+  sky.samplers[0] = "uGradient";
+  NameUniforms<SkyUniform>(sky);
+  sky_ = device_.CreatePipeline(sky);
+
+  worldPipelines_ = false;  // MakeWorldPipelines, with the meshes
 
   const float triangle[] = {-1, -1, 3, -1, -1, 3};
   skyTriangle_ =
@@ -212,6 +205,17 @@ void Renderer::CreateResources() {
 void Renderer::MakeWorldPipelines() {
   if (worldPipelines_) return;
   worldPipelines_ = true;
+  // The meshes too: only the world draws them, and a first screen of UI alone need not wait
+  // while they are built and sent.
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    MeshData data = BuildMesh(static_cast<MeshKind>(k));
+    GpuMesh& m = meshes_[k];
+    m.vertices = device_.CreateBuffer({BufferKind::Vertex, Usage::Immutable, data.vertices.data(),
+                                       data.vertices.size() * sizeof(MeshVertex)});
+    m.indices = device_.CreateBuffer({BufferKind::Index, Usage::Immutable, data.indices.data(),
+                                      data.indices.size() * sizeof(uint16_t)});
+    m.count = static_cast<int>(data.indices.size());
+  }
   litCulled_ = device_.CreatePipeline(LitDesc(true, false));
   litTwoSided_ = device_.CreatePipeline(LitDesc(false, false));
   litSeeThroughCulled_ = device_.CreatePipeline(LitDesc(true, true));
