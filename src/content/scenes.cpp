@@ -50,6 +50,33 @@ class AlphaFollower : public ComponentOf<AlphaFollower> {
   }
 };
 
+// Paints the put-off picture of its object's image (see PutOffPainting) at the end of the frame
+// in which the image is first seen, before that frame is drawn: once `hiddenFrames` frames
+// have run and while the image is not clear. In the web build idle moments paint it sooner.
+class PaintWhenSeen : public ComponentOf<PaintWhenSeen> {
+ public:
+  int hiddenFrames = 0;
+
+ protected:
+  void AfterFrame() override {
+    if (done_) return;
+    if (framesRun_ < hiddenFrames) {
+      ++framesRun_;
+      return;
+    }
+    const Image* image = Object().FindOwn<Image>();
+    if (image && image->sprite) {
+      if (image->GetColor().a <= 0) return;  // clear: not seen yet
+      PaintIfPending(*image->sprite);
+    }
+    done_ = true;
+  }
+
+ private:
+  int framesRun_ = 0;
+  bool done_ = false;
+};
+
 // The maintenance panel, for development builds started with it.
 void AddMaintenance(Engine& engine, const GameContent& content) {
   if (content.maintenance) AddMaintenancePanel(engine, content.assets);
@@ -69,10 +96,14 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   } icons[] = {{FaceMark::Plus, {1.0f, 0.60f, 0.18f, 1}},
                {FaceMark::Piece, {0.24f, 0.56f, 1.0f, 1}},
                {FaceMark::Key, {1.0f, 0.80f, 0.16f, 1}}};
+  // The first frame shows them through the black cover at under 4 %: they are painted for the
+  // second.
   for (int i = 0; i < 3; ++i) {
     Image& icon = MakeImage(engine, "Icon", c, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 200, 560},
                             {170, 170}, {1, 1, 1, 1});
+    PutOffPainting later;
     icon.sprite = BlockIconSprite(icons[i].mark, icons[i].color);
+    icon.Object().AddComponent<PaintWhenSeen>().hiddenFrames = 1;
     icon.pointerTarget = false;
   }
   Text& shadow =
@@ -96,7 +127,12 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   // The prompt under the button, blinking once the cover is gone.
   Image& prompt =
       MakeImage(engine, "StartPrompt", c, {0.5f, 0.5f}, {0, -610}, {720, 130}, {1, 1, 1, 0});
-  prompt.sprite = RoundedSprite({720, 130}, 65, {0.88f, 0.95f, 1, 1});
+  {
+    // Clear until the cover is gone: painted when it starts to show.
+    PutOffPainting later;
+    prompt.sprite = RoundedSprite({720, 130}, 65, {0.88f, 0.95f, 1, 1});
+  }
+  prompt.Object().AddComponent<PaintWhenSeen>();
   prompt.pointerTarget = false;
   Text& words = MakeLabel(engine, "PromptText", prompt.GetTransform(), "Tap Start to play",
                           kSmallestText, {0.20f, 0.35f, 0.65f, 0});

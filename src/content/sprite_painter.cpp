@@ -73,7 +73,7 @@ constexpr Color kDeepInk{0.30f, 0.30f, 0.34f, 1};  // a mark that must read at a
 constexpr Color kGlint{1, 1, 1, 1};
 
 TexturePtr PaintFaceMark(FaceMark mark) {
-  const int size = 128;
+  const int size = kFaceMarkSize;
   Painter p(size, size, {1, 1, 1, 1});
   const Vec2 c{0.5f, 0.5f};
   // Every face gets a soft inner border, so that neighbouring cubes read as separate tiles.
@@ -329,67 +329,48 @@ TexturePtr PaintRounded(int w, int h, float radius, Color fill) {
   return p.Finish("Rounded");
 }
 
-// Rounded sprites handed out while painting is put off: their textures have their size and
-// no pixels until PaintPendingSprites (or a RoundedSprite call for the same picture while
-// painting is not put off) paints them, in place, so that every holder sees the picture.
-struct PendingRounded {
+// Pictures handed out while painting is put off (rounded boxes and block icons): their
+// textures have their size and no pixels until PaintPendingSprites, PaintIfPending (or a
+// RoundedSprite call for the same picture while painting is not put off) paints them, in place,
+// so that every holder sees the picture.
+struct PendingPicture {
   std::shared_ptr<Texture> texture;
-  int width = 0, height = 0;
-  float radius = 0;
-  Color fill;
+  std::function<TexturePtr()> paint;
 };
-std::vector<PendingRounded> pendingRounded;
+std::vector<PendingPicture> pendingPictures;
 int paintingPutOff = 0;
 
 void PaintPending(size_t i) {
-  PendingRounded p = std::move(pendingRounded[i]);
-  pendingRounded.erase(pendingRounded.begin() + static_cast<std::ptrdiff_t>(i));
-  TexturePtr painted = PaintRounded(p.width, p.height, p.radius, p.fill);
+  PendingPicture p = std::move(pendingPictures[i]);
+  pendingPictures.erase(pendingPictures.begin() + static_cast<std::ptrdiff_t>(i));
+  TexturePtr painted = p.paint();
   p.texture->rgba = painted->rgba;
   ++p.texture->version;
 }
 
-}  // namespace
-
-PutOffPainting::PutOffPainting() { ++paintingPutOff; }
-PutOffPainting::~PutOffPainting() { --paintingPutOff; }
-
-bool PaintPendingSprites(int count) {
-  for (int done = 0; !pendingRounded.empty() && (count <= 0 || done < count); ++done)
-    PaintPending(0);
-  return !pendingRounded.empty();
+// A texture of the picture's size, without pixels, that PaintPending paints.
+std::shared_ptr<Texture> PutOff(const char* name, int width, int height,
+                                std::function<TexturePtr()> paint) {
+  auto texture = std::make_shared<Texture>();
+  texture->name = name;
+  texture->width = width;
+  texture->height = height;
+  pendingPictures.push_back({texture, std::move(paint)});
+  return texture;
 }
 
-SpritePtr RoundedSprite(Vec2 size, float radius, Color fill) {
-  static std::map<std::array<int, 4>, SpritePtr> cache;
-  int w = std::clamp(static_cast<int>(size.x * 0.5f), 8, 1024);
-  int h = std::clamp(static_cast<int>(size.y * 0.5f), 8, 1024);
-  int rgb = static_cast<int>(fill.r * 255) << 16 | static_cast<int>(fill.g * 255) << 8 |
-            static_cast<int>(fill.b * 255);
-  SpritePtr& sprite = cache[{w, h, static_cast<int>(radius), rgb}];
-  if (sprite) {
-    if (paintingPutOff == 0)
-      for (size_t i = 0; i < pendingRounded.size(); ++i)
-        if (pendingRounded[i].texture == sprite->texture) {
-          PaintPending(i);
-          break;
-        }
-    return sprite;
-  }
-  if (paintingPutOff > 0) {
-    auto texture = std::make_shared<Texture>();
-    texture->name = "Rounded";
-    texture->width = w;
-    texture->height = h;
-    pendingRounded.push_back({texture, w, h, radius, fill});
-    sprite = WholeSprite(std::move(texture), "Rounded");
-    return sprite;
-  }
-  sprite = WholeSprite(PaintRounded(w, h, radius, fill), "Rounded");
-  return sprite;
+// Paints the pending picture of `texture`, if it is one; false when it is not.
+bool PaintIfPendingTexture(const Texture* texture) {
+  for (size_t i = 0; i < pendingPictures.size(); ++i)
+    if (pendingPictures[i].texture.get() == texture) {
+      PaintPending(i);
+      return true;
+    }
+  return false;
 }
 
-SpritePtr BlockIconSprite(FaceMark mark, Color fill) {
+// The block icon's picture: the face's mark, tinted by the block colour, inside a rounded tile.
+TexturePtr PaintBlockIcon(FaceMark mark, Color fill) {
   const Texture& face = *FaceMarkTexture(mark);
   // The rounded tile is the same for every icon of a size: painted once.
   static std::map<std::array<int, 2>, TexturePtr> tiles;
@@ -400,13 +381,54 @@ SpritePtr BlockIconSprite(FaceMark mark, Color fill) {
     tile = p.Finish("Icon");
   }
   auto t = std::make_shared<Texture>(*tile);
-  // The face's mark, tinted by the block colour, inside the rounded tile's shape.
   for (size_t i = 0; i + 3 < t->rgba.size(); i += 4) {
     const float channels[3] = {fill.r, fill.g, fill.b};
     for (size_t k = 0; k < 3; ++k)
       t->rgba[i + k] = static_cast<uint8_t>(static_cast<float>(face.rgba[i + k]) * channels[k]);
   }
-  return WholeSprite(std::move(t), "Icon");
+  return t;
+}
+
+}  // namespace
+
+PutOffPainting::PutOffPainting() { ++paintingPutOff; }
+PutOffPainting::~PutOffPainting() { --paintingPutOff; }
+
+bool PaintPendingSprites(int count) {
+  for (int done = 0; !pendingPictures.empty() && (count <= 0 || done < count); ++done)
+    PaintPending(0);
+  return !pendingPictures.empty();
+}
+
+bool PaintIfPending(const Sprite& sprite) { return PaintIfPendingTexture(sprite.texture.get()); }
+
+SpritePtr RoundedSprite(Vec2 size, float radius, Color fill) {
+  static std::map<std::array<int, 4>, SpritePtr> cache;
+  int w = std::clamp(static_cast<int>(size.x * 0.5f), 8, 1024);
+  int h = std::clamp(static_cast<int>(size.y * 0.5f), 8, 1024);
+  int rgb = static_cast<int>(fill.r * 255) << 16 | static_cast<int>(fill.g * 255) << 8 |
+            static_cast<int>(fill.b * 255);
+  SpritePtr& sprite = cache[{w, h, static_cast<int>(radius), rgb}];
+  if (sprite) {
+    if (paintingPutOff == 0) PaintIfPendingTexture(sprite->texture.get());
+    return sprite;
+  }
+  if (paintingPutOff > 0) {
+    sprite = WholeSprite(
+        PutOff("Rounded", w, h, [w, h, radius, fill] { return PaintRounded(w, h, radius, fill); }),
+        "Rounded");
+    return sprite;
+  }
+  sprite = WholeSprite(PaintRounded(w, h, radius, fill), "Rounded");
+  return sprite;
+}
+
+SpritePtr BlockIconSprite(FaceMark mark, Color fill) {
+  if (paintingPutOff > 0)
+    return WholeSprite(PutOff("Icon", kFaceMarkSize, kFaceMarkSize,
+                              [mark, fill] { return PaintBlockIcon(mark, fill); }),
+                       "Icon");
+  return WholeSprite(PaintBlockIcon(mark, fill), "Icon");
 }
 
 SpritePtr DotSprite() {

@@ -14,7 +14,9 @@ namespace qt {
 // where the mark is, so that the block's material colour tints both.
 enum class FaceMark { Tile, Brick, Plus, Ghost, Key, Keyhole, Cross, Star, Door, Piece };
 
+// Square, this many pixels to a side.
 TexturePtr FaceMarkTexture(FaceMark mark);
+inline constexpr int kFaceMarkSize = 128;
 
 // A bold white cross on a red disc with a dark rim, on transparency: the refusal marker.
 SpritePtr CrossSprite();
@@ -23,10 +25,12 @@ SpritePtr DigitSprite(int digit);
 // A rounded rectangle of `size` (canvas units; painted at half that many pixels), white with a
 // slightly darker lower lip, so that a tinted button looks pressable. Cached by size.
 SpritePtr RoundedSprite(Vec2 size, float radius, Color fill = {1, 1, 1, 1});
-// While one lives, RoundedSprite hands out new sprites unpainted: their textures have their
-// size and no pixels (the UI draws nothing for them) until PaintPendingSprites paints them,
-// or RoundedSprite is asked for the same picture with no PutOffPainting alive. For what the
-// first screen does not show (a hidden panel), so that its first frame does not wait for it.
+// While one lives, RoundedSprite and BlockIconSprite hand out new sprites unpainted: their
+// textures have their size and no pixels (the UI draws nothing for them) until
+// PaintPendingSprites or PaintIfPending paints them, or RoundedSprite is asked for the same
+// picture with no PutOffPainting alive. For what the first screen does not show (a hidden
+// panel, a prompt still clear, icons under the title's cover), so that its first frame does
+// not wait for it.
 class PutOffPainting {
  public:
   PutOffPainting();
@@ -37,6 +41,8 @@ class PutOffPainting {
 // Paints up to `count` of the sprites left unpainted, oldest first (every one when count is
 // 0); true while some are left.
 bool PaintPendingSprites(int count = 0);
+// Paints `sprite`'s picture now if it is still to be painted; false when it was not waiting.
+bool PaintIfPending(const Sprite& sprite);
 // A block's face mark as a sprite (a rounded tile of `fill` with the mark), for UI icons.
 SpritePtr BlockIconSprite(FaceMark mark, Color fill);
 // A soft round dot: particles and glows.

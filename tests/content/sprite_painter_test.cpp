@@ -58,6 +58,30 @@ TEST(Sprites, RoundedBoxesPutOffArePaintedInPlaceLater) {
   }
 }
 
+// A block icon handed out while painting is put off is painted, when asked for by its sprite,
+// into the same picture as one painted at once; a picture not waiting is left alone.
+TEST(Sprites, BlockIconsPutOffArePaintedWhenTheirSpriteAsks) {
+  const Color fill{0.24f, 0.56f, 1.0f, 1};
+  const SpritePtr atOnce = BlockIconSprite(FaceMark::Key, fill);
+  SpritePtr later;
+  {
+    PutOffPainting putOff;
+    later = BlockIconSprite(FaceMark::Key, fill);
+  }
+  ASSERT_TRUE(later && later->texture);
+  const Texture& t = *later->texture;
+  EXPECT_EQ(t.width, atOnce->texture->width);
+  EXPECT_EQ(t.height, atOnce->texture->height);
+  EXPECT_EQ(later->pixels.width, atOnce->pixels.width) << "the whole picture";
+  EXPECT_TRUE(t.rgba.empty()) << "not painted yet";
+  const uint32_t version = t.version;
+  EXPECT_TRUE(PaintIfPending(*later));
+  EXPECT_GT(t.version, version) << "the renderer must send it";
+  EXPECT_EQ(t.rgba, atOnce->texture->rgba);
+  EXPECT_FALSE(PaintIfPending(*later)) << "painted once";
+  EXPECT_FALSE(PaintIfPending(*atOnce));
+}
+
 TEST(Sprites, RoundedBoxesAreWholeSymmetricAndLippedAtEverySize) {
   const RoundedCase cases[] = {
       {{940, 1320}, 120, {1, 1, 1, 1}},            // the clear screen's panel

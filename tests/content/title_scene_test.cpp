@@ -1,0 +1,66 @@
+// The title's first frame is made without the pictures it does not show yet (the block icons
+// under the black cover, the prompt while it is clear); no frame may draw one of them blank.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/scenes.h"
+#include "content/sprite_painter.h"
+#include "engine/engine.h"
+#include "engine/ui/image.h"
+
+namespace qt {
+namespace {
+
+// Every image of the active scene that the frame draws: in an active tree, not clear, with a
+// picture.
+std::vector<const Image*> ShownImages(Engine& engine) {
+  std::vector<const Image*> out;
+  std::vector<SceneObject*> open(engine.ActiveScene().roots.begin(),
+                                 engine.ActiveScene().roots.end());
+  while (!open.empty()) {
+    SceneObject* o = open.back();
+    open.pop_back();
+    if (!o->ActiveInTree()) continue;
+    for (SceneObject* child : o->Children()) open.push_back(child);
+    const Image* image = o->FindOwn<Image>();
+    if (image && image->sprite && image->sprite->texture && image->GetColor().a > 0)
+      out.push_back(image);
+  }
+  return out;
+}
+
+TEST(TitleScene, EveryPictureIsPaintedByTheFrameThatShowsIt) {
+  Engine engine;
+  RegisterGameScenes(engine, LoadGameContentLazily(engine, QT_STAGES_DIR));
+  engine.LoadSceneNow(0);
+  SceneObject* cover = engine.Find("BlackTaku");
+  ASSERT_NE(cover, nullptr);
+  const Image& black = *cover->FindOwn<Image>();
+  bool promptSeen = false;
+  for (int frame = 1; frame <= 150; ++frame) {  // the cover's second and the prompt's blink in
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    engine.Frame(1.0f / 60);
+    int blankIcons = 0;
+    for (const Image* image : ShownImages(engine)) {
+      const std::string& name = image->Object().Name();
+      if (name == "StartPrompt") promptSeen = true;
+      if (!image->sprite->texture->rgba.empty()) continue;
+      if (name == "Icon" && frame == 1) {
+        ++blankIcons;
+        continue;
+      }
+      ADD_FAILURE() << name << " is drawn blank";
+    }
+    if (frame == 1) {
+      EXPECT_EQ(blankIcons, 3) << "the icons wait for the second frame";
+      EXPECT_GT(black.GetColor().a, 0.95f) << "under a cover that all but hides them";
+    }
+  }
+  EXPECT_TRUE(promptSeen);
+  EXPECT_NEAR(black.GetColor().a, 0, 1e-3f) << "the cover is gone";
+}
+
+}  // namespace
+}  // namespace qt
