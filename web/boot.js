@@ -32,33 +32,29 @@ function showProgress(loaded, total, phase) {
 // the program's bytes as they come out of it.
 var qtWasmBytes = Number('@QT_WASM_BYTES@') || 0;
 
-// The same response with its body counted on the way through, so that the browser still
-// compiles the code as it streams in.
+// The response itself goes to the compiler, which then reads its body as the browser receives
+// it, with no script in between; its bytes are counted from a copy of the body (a copy the
+// browser makes from the same download, not a second request).
 function counted(response) {
   if (!response.ok) throw new Error('quarterturn.wasm: HTTP ' + response.status);
   var encoded = !!response.headers.get('Content-Encoding');
   var total = qtWasmBytes || (encoded ? 0 : Number(response.headers.get('Content-Length')) || 0);
-  if (!response.body || !response.body.getReader || typeof ReadableStream !== 'function')
-    return response;
-  var reader = response.body.getReader();
+  if (!response.body || !response.body.getReader || !response.clone) return response;
+  var reader = response.clone().body.getReader();
   var loaded = 0;
   showProgress(0, total);
-  var stream = new ReadableStream({
-    pull: function (controller) {
-      return reader.read().then(function (step) {
-        if (step.done) {
-          showProgress(0, 0, 'starting');
-          controller.close();
-          return;
-        }
-        loaded += step.value.length;
-        showProgress(loaded, total);
-        controller.enqueue(step.value);
-      });
-    },
-    cancel: function (reason) { return reader.cancel(reason); },
-  });
-  return new Response(stream, { headers: { 'Content-Type': 'application/wasm' } });
+  (function count() {
+    reader.read().then(function (step) {
+      if (step.done) {
+        showProgress(0, 0, 'starting');
+        return;
+      }
+      loaded += step.value.length;
+      showProgress(loaded, total);
+      count();
+    }, function () {});  // the download failed: the compiler says so
+  })();
+  return response;
 }
 
 var qtDownload = typeof AbortController === 'function' ? new AbortController() : null;
