@@ -114,15 +114,19 @@ void StageHint::OnFrame() {
     const PlayerMove4* p = player.Get();
     if (!p || p->swipeLog != searchedLog_ || p->GoalHan) {
       search_.reset();  // the player moved on: the answer would be for another board
-    } else if (searchFrame_ != Object().GetEngine().GetTime().framesBegun) {
+    } else if (searchFrame_ == Object().GetEngine().GetTime().framesBegun) {
       // The tap's own frame replayed the swipes and set the search up; its slices start with
       // the next frame, so that no frame does both.
+    } else if (search_->Status() != puzzle::SearchStatus::Running) {
+      // The answer (its log line, the arrow, the words) has a frame of its own as well: after
+      // the last slice, which may have used its whole share, it would take that frame past it.
+      Answer();
+    } else {
       Clock::time_point begin = Clock::now();
       auto budget = std::chrono::duration<double, std::milli>(sliceMilliseconds);
       search_->Run(INT64_MAX, [&] { return Clock::now() - begin >= budget; });
       longestSliceMs_ = std::max(
           longestSliceMs_, std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
-      if (search_->Status() != puzzle::SearchStatus::Running) Answer();
     }
   }
   if (Button* b = button.Get()) {
