@@ -84,6 +84,7 @@ struct StepwiseSearch::Impl {
   enum class Phase { Layer, Tail, Done };
 
   const Model& model;
+  Model::Scratch scratch;  // what every expansion works in
   StepwiseOptions options;
   SearchStatus status = SearchStatus::Running;
   int moves = -1;
@@ -105,7 +106,8 @@ struct StepwiseSearch::Impl {
   std::array<Model::Expansion, 4> expansion;
   std::array<Piece, 4> outs;
 
-  Impl(const Model& m, const Piece& from, StepwiseOptions o) : model(m), options(o) {
+  Impl(const Model& m, const Piece& from, StepwiseOptions o)
+      : model(m), scratch(m.NewScratch()), options(o) {
     uint32_t index = 0;
     if (Add(from, kNoSwipe, index) != Added::New) {
       status = SearchStatus::Undecided;
@@ -157,7 +159,7 @@ struct StepwiseSearch::Impl {
   void ExpandLayerState() {
     uint32_t i = current[k++];
     Load(i);
-    model.Expand(piece, expansion, outs);
+    model.Expand(scratch, piece, expansion, outs);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
       const Swipe swipe = kSwipeOrder[n];
       const StepOutcome& o = expansion[n].outcome;
@@ -187,7 +189,7 @@ struct StepwiseSearch::Impl {
   void ExpandTailState() {
     uint32_t j = next[k++];
     Load(j);
-    model.Expand(piece, expansion, outs);
+    model.Expand(scratch, piece, expansion, outs);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
       const Swipe swipe = kSwipeOrder[n];
       const StepOutcome& o = expansion[n].outcome;
