@@ -709,7 +709,8 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
   // start fetching the states the rolls lead to while the rest is worked out.
   std::array<bool, 4> passed{};
   std::array<Cell, 4> landed{};
-  std::array<bool, 4> goalNear{};
+  std::array<bool, 4> goalNear;  // unless a roll ahead of its walk says otherwise
+  goalNear.fill(true);
   for (size_t i = 0; i < kSwipeOrder.size(); ++i) {
     passed[i] = MoveCheck(s, kSwipeOrder[i]);
     if (!passed[i] || !visited || !rollsWanted) continue;
@@ -731,13 +732,13 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
       }
       // A roll onto a held state clears nothing when no goal is within reach, and its walk
       // joins nothing.
-      if (visited && !goalNear[i] && visited->Holds(i)) {
+      if (!goalNear[i] && visited->Holds(i)) {
         e.outcome.rolled = true;
         (*rolls)[i] = {landed[i], false, true};
         continue;
       }
       if (!loaded) Reload(s, in, outer, footing);
-      RollChecked(s, swipe, e.outcome, !visited || !rollsWanted || goalNear[i]);
+      RollChecked(s, swipe, e.outcome, goalNear[i]);
       const bool joined = s.blocks.size() != in.cubes.size();
       if (rolls) (*rolls)[i] = {s.root, joined};
       if (!rolls || joined) Store(s, out[i]);

@@ -495,7 +495,10 @@ struct StateKey {
             static_cast<int>((key >> kCoordBits) & mask) - kCoordBias,
             static_cast<int>((key >> (2 * kCoordBits)) & mask) - kCoordBias};
     frame = static_cast<OrientationId>((key >> (3 * kCoordBits)) & 31);
-    shape = static_cast<uint32_t>(key >> (3 * kCoordBits + 5));
+    shape = ShapeOf(key);
+  }
+  static uint32_t ShapeOf(uint64_t key) {
+    return static_cast<uint32_t>(key >> (3 * kCoordBits + 5));
   }
 };
 
@@ -539,8 +542,9 @@ class Search final : private Model::Visited {
         }
         // The shapes of the states after it are scattered over tables far larger than the
         // caches: fetched two and three states ahead.
-        if (k + 3 < current.size()) shapes_.PrefetchEntries(ShapeOf(current[k + 3]));
-        if (k + 2 < current.size()) shapes_.PrefetchCubes(ShapeOf(current[k + 2]));
+        if (k + 3 < current.size())
+          shapes_.PrefetchEntries(StateKey::ShapeOf(keys_[current[k + 3]]));
+        if (k + 2 < current.size()) shapes_.PrefetchCubes(StateKey::ShapeOf(keys_[current[k + 2]]));
         for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
           const Swipe swipe = kSwipeOrder[n];
           const StepOutcome& o = e.swipes[n].outcome;
@@ -594,7 +598,6 @@ class Search final : private Model::Visited {
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
-  static constexpr uint32_t kNoShape = UINT32_MAX;
   enum class Added { Known, New, Failed };
 
   // A successor as the visited set knows it.
@@ -607,19 +610,11 @@ class Search final : private Model::Visited {
 
   static Successor Keyed(Cell root, uint32_t shape, OrientationId frame) {
     Successor s;
-    if (shape != kNoShape && StateKey::Pack(root, shape, frame, s.key)) {
+    if (StateKey::Pack(root, shape, frame, s.key)) {
       s.keyed = true;
       s.hash = KeySet::Hash(s.key);
     }
     return s;
-  }
-
-  uint32_t ShapeOf(uint32_t index) const {
-    Cell root;
-    uint32_t shape;
-    OrientationId frame;
-    StateKey::Unpack(keys_[index], root, shape, frame);
-    return shape;
   }
 
   // What the four swipes of one state lead to.
