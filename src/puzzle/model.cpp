@@ -366,8 +366,9 @@ bool Model::MoveCheckTowards(Scratch& s) const {
 
 // --- Rolling and leaning ------------------------------------------------------------------
 
-void Model::RollPiece(Scratch& s, Swipe swipe) const {
-  WithSwipe(swipe, [&](auto constant) { RollPieceTowards<decltype(constant)::value>(s); });
+void Model::RollPiece(Scratch& s, Swipe swipe, const Cell* rolledRoot) const {
+  WithSwipe(swipe,
+            [&](auto constant) { RollPieceTowards<decltype(constant)::value>(s, rolledRoot); });
   s.footingValid = false;
   s.orientation = Rolled(s.orientation, swipe);
 }
@@ -391,8 +392,10 @@ Cell Model::RollShift(Scratch& s) const {
 }
 
 template <Swipe S>
-void Model::RollPieceTowards(Scratch& s) const {
-  const Cell offset = RollShift<S>(s);
+void Model::RollPieceTowards(Scratch& s, const Cell* rolledRoot) const {
+  // The root cube turns about the origin and shifts with the rest.
+  const Cell offset = rolledRoot ? *rolledRoot - QuarterTurn<S>(s.root) : RollShift<S>(s);
+  assert(offset == RollShift<S>(s) && "the rolled root given is where the roll takes it");
   auto move = [&offset](Cell p) { return QuarterTurn<S>(p) + offset; };
   s.root = move(s.root);
   for (Cell& c : s.cells) c = move(c);
@@ -637,10 +640,11 @@ bool Model::Roll(Scratch& s, Swipe swipe, StepOutcome& outcome) const {
   return true;
 }
 
-void Model::RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome, bool goalNear) const {
+void Model::RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome, bool goalNear,
+                        const Cell* rolledRoot) const {
   outcome.rolled = true;
   s.Log(kRolled);
-  RollPiece(s, swipe);
+  RollPiece(s, swipe, rolledRoot);
   See(s, s.cells);
   // The settle runs a frame after the roll's last turn, and the next idle frame a frame later:
   // both see the blocks stored where they landed. Cubes the landing touched join in that idle
@@ -720,34 +724,31 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
   bool loaded = true;
   bool restTested = false;
   StepOutcome rest;
-  for (size_t i = 0; i < kSwipeOrder.size(); ++i) {
-    const Swipe swipe = kSwipeOrder[i];
+  auto roll = [&](size_t i) {
     Expansion& e = result[i];
     e = {};
-    if (passed[i]) {
-      e.changed = true;
-      if (!rollsWanted) {
-        e.outcome.rolled = true;
-        continue;
-      }
-      // A roll onto a held state clears nothing when no goal is within reach, and its walk
-      // joins nothing.
-      if (!goalNear[i] && visited->Holds(i)) {
-        e.outcome.rolled = true;
-        (*rolls)[i] = {landed[i], false, true};
-        continue;
-      }
-      if (!loaded) Reload(s, in, outer, footing);
-      RollChecked(s, swipe, e.outcome, goalNear[i]);
-      const bool joined = s.blocks.size() != in.cubes.size();
-      if (rolls) (*rolls)[i] = {s.root, joined};
-      if (!rolls || joined) Store(s, out[i]);
-      loaded = false;
-      continue;
+    e.changed = true;
+    e.outcome.rolled = true;
+    if (!rollsWanted) return;
+    // A roll onto a held state clears nothing when no goal is within reach, and its walk joins
+    // nothing.
+    if (!goalNear[i] && visited->Holds(i)) {
+      (*rolls)[i] = {landed[i], false, true};
+      return;
     }
     if (!loaded) Reload(s, in, outer, footing);
+    RollChecked(s, kSwipeOrder[i], e.outcome, goalNear[i], visited ? &landed[i] : nullptr);
+    const bool joined = s.blocks.size() != in.cubes.size();
+    if (rolls) (*rolls)[i] = {s.root, joined};
+    if (!rolls || joined) Store(s, out[i]);
+    loaded = false;
+  };
+  auto refuse = [&](size_t i) {
+    Expansion& e = result[i];
+    e = {};
+    if (!loaded) Reload(s, in, outer, footing);
     loaded = true;
-    if (!Lean(s, swipe)) {
+    if (!Lean(s, kSwipeOrder[i])) {
       // Every refusal that does not lean tests the goal on the same resting piece, and the
       // walk of its idle frame joins nothing that the walk before it did not.
       if (!restTested) {
@@ -755,14 +756,20 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
         restTested = true;
       }
       e.outcome = rest;
-      continue;
+      return;
     }
     Wobble(s, true, true, e.outcome);
     // A wobble moves no cube for good: the piece changed only when its walks joined one.
     e.changed = s.blocks.size() != in.cubes.size();
     if (e.changed) Store(s, out[i]);
     loaded = false;
-  }
+  };
+  // Each swipe starts from the piece as loaded, so they may be taken in any order: the refusals
+  // first, which gives the visited set's slots for the rolls more time to arrive.
+  for (size_t i = 0; i < kSwipeOrder.size(); ++i)
+    if (!passed[i]) refuse(i);
+  for (size_t i = 0; i < kSwipeOrder.size(); ++i)
+    if (passed[i]) roll(i);
 }
 
 void Model::Reload(Scratch& s, const Piece& in, const Sides& outer, const Footing& footing) const {

@@ -189,9 +189,10 @@ class Model {
   // The whole-cell shift that follows a roll's quarter turn about the origin.
   template <Swipe S>
   Cell RollShift(Scratch& s) const;
-  void RollPiece(Scratch& s, Swipe swipe) const;
+  // `rolledRoot`, when given, is where the roll takes the root cube (RolledRoot).
+  void RollPiece(Scratch& s, Swipe swipe, const Cell* rolledRoot = nullptr) const;
   template <Swipe S>
-  void RollPieceTowards(Scratch& s) const;
+  void RollPieceTowards(Scratch& s, const Cell* rolledRoot) const;
   // Where a roll would take the root cube, the piece left as it is, and whether the goal test
   // after it could find a goal.
   Cell RolledRoot(Scratch& s, Swipe swipe, bool& goalNear) const;
@@ -200,7 +201,8 @@ class Model {
   // The same once the move checks have passed. Without `goalNear` the goal test is known to
   // find nothing (GoalWithinReach) and is left out; it writes no line then, so only without a
   // trace.
-  void RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome, bool goalNear = true) const;
+  void RollChecked(Scratch& s, Swipe swipe, StepOutcome& outcome, bool goalNear = true,
+                   const Cell* rolledRoot = nullptr) const;
   // Whether a goal test of a piece whose top layer and front row these are can find a goal: it
   // looks in the top layer, in the front row and the row before it, one cell ahead.
   bool GoalWithinReach(int top, int front) const {
