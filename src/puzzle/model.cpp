@@ -300,7 +300,8 @@ bool Model::MoveCheckTowards(Scratch& s) const {
     count += along(cells[m]) == front ? 1 : 0;
   }
   const std::span<const int> leading(lead, count);
-  const int k = Overhang(s, side);
+  // How far the outermost cube stands beyond the outermost footing cube, measured outwards.
+  const int k = std::max(0, Reach<side>(outermost) - Reach<side>(OutermostFooting(s, side)));
   const int top = Outermost(s, Side::Top).y;
   const int d = k == 0 ? 1 : 0;
   const Cell q = s.root;
@@ -311,11 +312,25 @@ bool Model::MoveCheckTowards(Scratch& s) const {
     return alongX ? Cell{supportAt, -1, p.z} : Cell{p.x, -1, supportAt};
   };
   const Cell rootSupport = shifted({q.x, -1, q.z}, sign * (q.y + 1));
+  // Without a trace only the answer is wanted: every test has to pass, whatever the order.
+  if (!s.trace) {
+    if (Taken(s, landing(q))) return false;
+    if (leading.empty()) return Has(s, rootSupport, kAnyKind);
+    for (int m : leading) {
+      const Cell p = cells[static_cast<size_t>(m)];
+      if (Taken(s, landing(p)) || !Has(s, support(p), kAnyKind)) return false;
+    }
+    // And the root cube's own floor, when it stands on the leading layer too.
+    return along((*s.stored)[static_cast<size_t>(leading.front())]) != along(q) ||
+           Has(s, rootSupport, kAnyKind);
+  }
+
+  // With one, the tests run in the controller's order, each failed one writing its line.
   bool result = true;
-  // Each failed test writes its line; a missing floor cell also gets a marker.
+  // A missing floor cell also gets a marker.
   auto unsupported = [&](Cell c) {
     if (Has(s, c, kAnyKind)) return false;
-    if (s.trace) s.trace->markers.push_back(c);
+    s.trace->markers.push_back(c);
     s.Log(kNoFloor);
     return true;
   };
@@ -339,8 +354,6 @@ bool Model::MoveCheckTowards(Scratch& s) const {
   // The root's landing cell is tested (and its line written) once per leading cube; the
   // answer is the same each time.
   const bool rootLandingTaken = Taken(s, landing(q));
-  // Without a trace nothing but the answer is wanted: the first failed test gives it.
-  if (rootLandingTaken && !s.trace) return false;
   for (int m : leading) {
     Cell p = s.cells[static_cast<size_t>(m)];
     if (side == Side::Right) {
@@ -354,7 +367,6 @@ bool Model::MoveCheckTowards(Scratch& s) const {
       s.Log(kTaken);
       result = false;
     }
-    if (!result && !s.trace) return false;
   }
 
   // The root cube stands on the leading layer as well: its own floor must be there.

@@ -176,11 +176,6 @@ class Model {
   inline Cell OutermostFooting(Scratch& s, Side side) const;
   void FindOutermost(Scratch& s) const;
   void FindOutermostFooting(Scratch& s) const;
-  // How far the outermost cube stands beyond the outermost footing cube, measured outwards.
-  int Overhang(Scratch& s, Side side) const {
-    const int beyond = Reach(side, Outermost(s, side)) - Reach(side, OutermostFooting(s, side));
-    return beyond > 0 ? beyond : 0;
-  }
 
   bool MoveCheck(Scratch& s, Swipe swipe) const;
   // The same for a swipe known at compile time: the side, axis and sense fold away.
