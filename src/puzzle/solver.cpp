@@ -405,9 +405,17 @@ class ShapeTable {
     const size_t begin = starts_[id], end = End(id);
     offsets_.clear();
     for (size_t i = begin; i < end; i += 2) offsets_.push_back(Unpacked(data_[i + 1]));
+    // A symmetry turns every cube onto itself, and a turn other than none keeps only the cells
+    // on its axis where they are: only a shape whose cubes stand on one line through the root
+    // cube can have one.
+    bool onOneLine = true;
+    for (size_t k = 1; k < offsets_.size() && onOneLine; ++k) {
+      const Cell a = offsets_[0], b = offsets_[k];
+      onOneLine = a.y * b.z == a.z * b.y && a.z * b.x == a.x * b.z && a.x * b.y == a.y * b.x;
+    }
     std::array<OrientationId, kOrientationCount> symmetries{};  // the identity first
     size_t count = 1;
-    for (OrientationId r = 1; r < kOrientationCount; ++r) {
+    for (OrientationId r = 1; r < kOrientationCount && onOneLine; ++r) {
       bool same = true;
       for (size_t k = 0; k < offsets_.size() && same; ++k)
         same = turns.Apply(r, offsets_[k]) == data_[begin + 2 * k + 1];
