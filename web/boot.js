@@ -5,6 +5,11 @@
 
 var root = document.documentElement;
 
+// The loading words and bar are shown from this many milliseconds on, so that a start quicker
+// than that (a fast connection, a cached download) does not flash them.
+var qtWordsAfterMs = 300;
+var qtWords = setTimeout(function () { root.classList.add('waiting'); }, qtWordsAfterMs);
+
 // Download progress: bytes so far against the total when the server tells it, then 'Starting…'
 // while the program compiles and sets up.
 function showProgress(loaded, total, phase) {
@@ -122,6 +127,7 @@ var Module = {
   printErr: function (text) { console.warn(text); },
   // The program has set up its loop; the canvas is live.
   postRun: [function () {
+    clearTimeout(qtWords);
     if (!document.documentElement.classList.contains('webgl-missing'))
       document.documentElement.classList.add('running');
   }],
