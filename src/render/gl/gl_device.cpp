@@ -259,7 +259,9 @@ class GlDevice final : public Device {
   // Compiles and links without asking how it went: the driver builds the program while the
   // caller goes on (on threads of its own with KHR_parallel_shader_compile), and the statuses
   // are read once, in FinishPipelines or at the pipeline's first use. Pipelines of the same two
-  // shaders share one program.
+  // shaders share one program. The link is flushed at once: a browser keeps GL calls in its
+  // command buffer until a flush or a call that waits, and the first frame's first such call
+  // is the status read that would then wait for the whole build.
   PipelineHandle CreatePipeline(const PipelineDesc& desc) override {
     if (!desc.vertexSource || !desc.fragmentSource) return {};
     GlProgram* shared = nullptr;
@@ -277,6 +279,7 @@ class GlDevice final : public Device {
       glAttachShader(made.id, made.vs);
       glAttachShader(made.id, made.fs);
       glLinkProgram(made.id);
+      glFlush();
       shared = nullptr;
       for (GlProgram& program : programs_)
         if (program.users == 0 && program.id == 0) shared = &program;
