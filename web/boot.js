@@ -10,6 +10,24 @@ var root = document.documentElement;
 var qtWordsAfterMs = 300;
 var qtWords = setTimeout(function () { root.classList.add('waiting'); }, qtWordsAfterMs);
 
+// The offline service worker is registered once the page has loaded and the game has started
+// (or cannot start): its own start and the downloads that fill its cache would otherwise share
+// the moments of the game's first frame.
+var qtWorker = { loaded: false, starting: true, asked: false };
+function qtKeepOffline() {
+  if (!qtWorker.loaded || qtWorker.starting || qtWorker.asked) return;
+  qtWorker.asked = true;
+  // Browsers allow it on https and on localhost only.
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('sw.js').catch(function (e) {
+    console.warn('The game cannot be kept for offline play: ' + e);
+  });
+}
+function qtStartDone() {
+  qtWorker.starting = false;
+  qtKeepOffline();
+}
+
 // Download progress: bytes so far against the total when the server tells it, then 'Starting…'
 // while the program compiles and sets up.
 function showProgress(loaded, total, phase) {
@@ -130,6 +148,7 @@ var Module = {
     clearTimeout(qtWords);
     if (!document.documentElement.classList.contains('webgl-missing'))
       document.documentElement.classList.add('running');
+    qtStartDone();
   }],
   // The program's script has run and asks for its WebAssembly: the module compiled above, or
   // (where that failed) a fresh streamed download.
@@ -150,10 +169,14 @@ var Module = {
       .catch(function (e) {
         console.error('The game could not be loaded: ' + e);
         document.documentElement.classList.add('failed');
+        qtStartDone();
       });
     return {};
   },
-  onAbort: function () { document.documentElement.classList.add('failed'); },
+  onAbort: function () {
+    document.documentElement.classList.add('failed');
+    qtStartDone();
+  },
 };
 
 // Without WebGL 2 there is nothing to download: the page says plainly what is missing. With it,
@@ -162,12 +185,16 @@ if (qtHasWebGl2) {
   var program = document.createElement('script');
   program.src = 'quarterturn.js';
   program.async = true;
-  program.onerror = function () { root.classList.add('failed'); };
+  program.onerror = function () {
+    root.classList.add('failed');
+    qtStartDone();
+  };
   document.body.appendChild(program);
 } else {
   if (qtDownload) qtDownload.abort();
   qtScriptAhead.remove();
   root.classList.add('webgl-missing');
+  qtStartDone();
 }
 
 // A phone held sideways hears once per visit that the game plays best upright: a short note
@@ -188,14 +215,11 @@ if (qtHasWebGl2) {
 })();
 
 // The service worker keeps every file of the game, so that it starts and plays offline after
-// the first visit. Browsers allow it on https and on localhost only.
-if ('serviceWorker' in navigator && window.isSecureContext) {
-  window.addEventListener('load', function () {
-    navigator.serviceWorker.register('sw.js').catch(function (e) {
-      console.warn('The game cannot be kept for offline play: ' + e);
-    });
-  });
-}
+// the first visit (registered by qtKeepOffline, above).
+window.addEventListener('load', function () {
+  qtWorker.loaded = true;
+  qtKeepOffline();
+});
 
 // iOS pinch and double-tap zoom ignore touch-action; a long press would open a menu.
 ['gesturestart', 'gesturechange', 'dblclick', 'contextmenu'].forEach(function (type) {
