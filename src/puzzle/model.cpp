@@ -140,7 +140,7 @@ Model::Model(const Stage& stage, ModelOptions options)
 
 Model::Scratch::Scratch(const Model& model) {
   members.mark.assign(model.memberBox_.Count(), 0);
-  members.head.assign(model.memberBox_.Count(), -1);
+  members.head.reset(new int32_t[model.memberBox_.Count()]);
   const size_t blockCount = static_cast<size_t>(model.BlockCount());
   joinedMark.assign(blockCount, 0);
   leading.assign(blockCount, 0);

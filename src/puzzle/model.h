@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -249,8 +250,11 @@ class Model::Scratch {
   // The piece's cubes by the cells the lookups see them in, over the model's memberBox_. A
   // cell's entry is current when its stamp is; members that share a cell chain.
   struct MemberGrid {
-    std::vector<uint32_t> mark;    // per cell
-    std::vector<int32_t> head;     // per cell: the last member added there
+    std::vector<uint32_t> mark;  // per cell
+    // Per cell: the last member added there; read only where the mark is current, so left
+    // uninitialised (a search makes a scratch of its own, and clearing one cell per board cell
+    // would cost a small search more than its states).
+    std::unique_ptr<int32_t[]> head;
     std::vector<int32_t> next;     // per member: the one added in the same cell before it
     std::vector<int32_t> outside;  // members beyond the grid
     uint32_t stamp = 0;
