@@ -27,6 +27,10 @@ function qtStartDone() {
   qtWorker.starting = false;
   qtKeepOffline();
 }
+function qtStartFailed() {
+  root.classList.add('failed');
+  qtStartDone();
+}
 
 // Download progress: bytes so far against the total when the server tells it, then 'Starting…'
 // while the program compiles and sets up.
@@ -168,15 +172,11 @@ var Module = {
       })
       .catch(function (e) {
         console.error('The game could not be loaded: ' + e);
-        document.documentElement.classList.add('failed');
-        qtStartDone();
+        qtStartFailed();
       });
     return {};
   },
-  onAbort: function () {
-    document.documentElement.classList.add('failed');
-    qtStartDone();
-  },
+  onAbort: qtStartFailed,
 };
 
 // Without WebGL 2 there is nothing to download: the page says plainly what is missing. With it,
@@ -185,10 +185,7 @@ if (qtHasWebGl2) {
   var program = document.createElement('script');
   program.src = 'quarterturn.js';
   program.async = true;
-  program.onerror = function () {
-    root.classList.add('failed');
-    qtStartDone();
-  };
+  program.onerror = qtStartFailed;
   document.body.appendChild(program);
 } else {
   if (qtDownload) qtDownload.abort();
