@@ -560,6 +560,16 @@ bool Model::WalkCanJoin(const Scratch& s) const {
   return false;
 }
 
+template <Swipe S>
+bool Model::RollCanJoin(const Scratch& s, const Piece& in, Cell rolledRoot) const {
+  auto joined = [&s](int cube) { return s.Joined(cube); };
+  if (board_.NearLooseUnion(rolledRoot, joined)) return true;
+  const Cell offset = rolledRoot - QuarterTurn<S>(in.root);
+  for (const JoinedCube& c : in.cubes)
+    if (board_.NearLooseUnion(QuarterTurn<S>(c.cell) + offset, joined)) return true;
+  return false;
+}
+
 void Model::UnionWalk(Scratch& s) const {
   if (!WalkCanJoin(s)) return;
   // Depth first from the six neighbours of the root cell, as the recursive walk goes: a cell is
@@ -747,6 +757,21 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
     if (!goalNear[i] && visited->Holds(i)) {
       (*rolls)[i] = {landed[i], false, true};
       return;
+    }
+    // Most rolls with no goal within reach end where they land, joining nothing: that much is
+    // known without rolling the piece (or loading it again for the next swipe).
+    if (!goalNear[i] && visited) {
+      if (s.blocks.size() != in.cubes.size()) {
+        Reload(s, in, outer, footing);  // the joined marks name the cubes an earlier roll joined
+        loaded = true;
+      }
+      const bool canJoin = WithSwipe(kSwipeOrder[i], [&](auto c) {
+        return RollCanJoin<decltype(c)::value>(s, in, landed[i]);
+      });
+      if (!canJoin) {
+        (*rolls)[i] = {landed[i], false};
+        return;
+      }
     }
     if (!loaded) Reload(s, in, outer, footing);
     RollChecked(s, kSwipeOrder[i], e.outcome, goalNear[i], visited ? &landed[i] : nullptr);

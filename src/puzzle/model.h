@@ -169,6 +169,10 @@ class Model {
   // Lookup(s, c, union), the walk's question, asked of one table for board and piece.
   int UnionAt(Scratch& s, Cell c) const;
   bool WalkCanJoin(const Scratch& s) const;
+  // The same for the piece `in` (loaded, with the same cubes joined) once swipe S's roll has
+  // taken its root cube to `rolledRoot`, asked without rolling it.
+  template <Swipe S>
+  bool RollCanJoin(const Scratch& s, const Piece& in, Cell rolledRoot) const;
 
   // The outermost cube on a side (ties go to the root cube, then to the cube that joined
   // first), and the same among the cubes of the bottom layer; found once for all sides and kept
