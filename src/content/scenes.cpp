@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "content/flow_templates.h"
 #include "content/maintenance_panel.h"
@@ -77,6 +78,39 @@ class PaintWhenSeen : public ComponentOf<PaintWhenSeen> {
   bool done_ = false;
 };
 
+// Leaves its object's text (and the texts below it) out of the first `hiddenFrames` frames,
+// which show them through the title's black cover at under 4 %: the font and its glyphs'
+// distance fields are then made for the frame after, not before the first frame.
+class ShowWhenSeen : public ComponentOf<ShowWhenSeen> {
+ public:
+  int hiddenFrames = 1;
+
+  // Hides the texts at and below `object` until then.
+  static void Add(SceneObject& object) {
+    std::vector<Text*> texts;
+    object.CollectBelow(texts, true);
+    for (Text* text : texts) text->SetEnabled(false);
+    object.AddComponent<ShowWhenSeen>();
+  }
+
+ protected:
+  void AfterFrame() override {
+    if (done_) return;
+    if (framesRun_ < hiddenFrames) {
+      ++framesRun_;
+      return;
+    }
+    std::vector<Text*> texts;
+    Object().CollectBelow(texts, true);
+    for (Text* text : texts) text->SetEnabled(true);
+    done_ = true;
+  }
+
+ private:
+  int framesRun_ = 0;
+  bool done_ = false;
+};
+
 // The maintenance panel, for development builds started with it.
 void AddMaintenance(Engine& engine, const GameContent& content) {
   if (content.maintenance) AddMaintenancePanel(engine, content.assets);
@@ -106,16 +140,25 @@ void BuildTitle(Engine& engine, const GameContent& content) {
     icon.Object().AddComponent<PaintWhenSeen>().hiddenFrames = 1;
     icon.pointerTarget = false;
   }
+  // So are the words and the buttons: their glyphs and pictures are made for the second frame.
   Text& shadow =
       MakeLabel(engine, "TitleShadow", c, "QUARTERTURN", 120, {0.1f, 0.2f, 0.45f, 0.25f});
   shadow.Object().FindOwn<UiRect>()->anchoredPosition = {6, 294};
+  ShowWhenSeen::Add(shadow.Object());
   Text& title = MakeLabel(engine, "Title", c, "QUARTERTURN", 120, kInk);
   title.Object().FindOwn<UiRect>()->anchoredPosition = {0, 300};
+  ShowWhenSeen::Add(title.Object());
   Text& tagline = MakeLabel(engine, "Tagline", c, "roll, join, unlock", kSmallestText,
                             {0.25f, 0.35f, 0.55f, 1});
   tagline.Object().FindOwn<UiRect>()->anchoredPosition = {0, 170};
-  Button& start =
-      MakeButton(engine, "StartButton", c, {0.5f, 0.5f}, {0, -400}, {560, 180}, "Start", kButton);
+  ShowWhenSeen::Add(tagline.Object());
+  Button& start = [&]() -> Button& {
+    PutOffPainting later;
+    return MakeButton(engine, "StartButton", c, {0.5f, 0.5f}, {0, -400}, {560, 180}, "Start",
+                      kButton);
+  }();
+  start.Object().AddComponent<PaintWhenSeen>().hiddenFrames = 1;
+  ShowWhenSeen::Add(start.Object());
   start.Object().AddComponent<KeyShortcut>().Bind({Key::Enter, Key::Space});
   auto& change = start.Object().AddComponent<SceneChangeTemplate>();
   change.JumpSceneName = "StageSelect";
@@ -140,7 +183,14 @@ void BuildTitle(Engine& engine, const GameContent& content) {
   follower.source = &prompt;
   follower.target = &words;
 
-  AddSettingsPanel(engine);
+  {
+    PutOffPainting later;
+    AddSettingsPanel(engine);
+  }
+  if (SceneObject* settings = engine.Find("SettingsButton")) {
+    settings->AddComponent<PaintWhenSeen>().hiddenFrames = 1;
+    ShowWhenSeen::Add(*settings);
+  }
 
   // The black cover on a canvas of its own above everything; it lets touches through, so that
   // once faded it is as if it were not there.

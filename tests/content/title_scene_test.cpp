@@ -1,7 +1,9 @@
-// The title's first frame is made without the pictures it does not show yet (the block icons
-// under the black cover, the prompt while it is clear); no frame may draw one of them blank.
+// The title's first frame is made without the pictures and words it does not show yet (the
+// block icons, the buttons and the words under the black cover, the prompt while it is clear);
+// no later frame may draw one of them blank or leave a word out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "content/sprite_painter.h"
 #include "engine/engine.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace qt {
 namespace {
@@ -27,6 +30,24 @@ std::vector<const Image*> ShownImages(Engine& engine) {
     const Image* image = o->FindOwn<Image>();
     if (image && image->sprite && image->sprite->texture && image->GetColor().a > 0)
       out.push_back(image);
+  }
+  return out;
+}
+
+// The words of every text of the active scene that the frame draws: in an active tree, enabled
+// and not clear.
+std::vector<std::string> ShownTexts(Engine& engine) {
+  std::vector<std::string> out;
+  std::vector<SceneObject*> open(engine.ActiveScene().roots.begin(),
+                                 engine.ActiveScene().roots.end());
+  while (!open.empty()) {
+    SceneObject* o = open.back();
+    open.pop_back();
+    if (!o->ActiveInTree()) continue;
+    for (SceneObject* child : o->Children()) open.push_back(child);
+    const Text* text = o->FindOwn<Text>();
+    if (text && text->Enabled() && !text->text.empty() && text->GetColor().a > 0)
+      out.push_back(text->text);
   }
   return out;
 }
@@ -51,11 +72,24 @@ TEST(TitleScene, EveryPictureIsPaintedByTheFrameThatShowsIt) {
         ++blankIcons;
         continue;
       }
+      // A button's picture is one a run shares by its size: blank when the title is the run's
+      // first scene, as in the game, and painted already when something made it before.
+      if ((name == "StartButton" || name == "SettingsButton") && frame == 1) continue;
       ADD_FAILURE() << name << " is drawn blank";
     }
+    std::vector<std::string> words = ShownTexts(engine);
     if (frame == 1) {
       EXPECT_EQ(blankIcons, 3) << "the icons wait for the second frame";
+      EXPECT_TRUE(words.empty()) << "and so do the words";
       EXPECT_GT(black.GetColor().a, 0.95f) << "under a cover that all but hides them";
+    } else {
+      // The name twice, with its shadow.
+      const struct {
+        const char* text;
+        long count;
+      } expected[] = {{"QUARTERTURN", 2}, {"roll, join, unlock", 1}, {"Start", 1}, {"Settings", 1}};
+      for (const auto& e : expected)
+        EXPECT_EQ(std::count(words.begin(), words.end(), e.text), e.count) << e.text;
     }
   }
   EXPECT_TRUE(promptSeen);
