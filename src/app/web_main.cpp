@@ -95,9 +95,13 @@ qt::puzzle::StageResult ReadEmbeddedStage(const std::string& path) {
 void StartGame(qt::Engine& e) {
   engine = &e;
   qt::SettingsPanel::copyToClipboard = [](const std::string& code) { QtCopyText(code.c_str()); };
-  QtAskPersistentStorage();
   // Only what the first screen shows is made before the first frame; the rest follows in idle
-  // moments, or when a stage scene needs it first (?stage=N).
+  // moments, or when a stage scene needs it first (?stage=N). The storage is asked to persist
+  // in the first of them.
+  qt::WebWhenIdle([] {
+    QtAskPersistentStorage();
+    return false;
+  });
   auto content = qt::LoadGameContentLazily(e, "/stages");
   content->readStage = ReadEmbeddedStage;
   content->maintenance = QtDebugParameter() == 1;

@@ -358,6 +358,24 @@ void RunIdle(double msLeft) {
   QtRequestIdle();
 }
 
+// Input, the window's size and visibility, and the WebGL context's loss, from the page.
+void ListenToPage() {
+  emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback("#canvas", nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback("#canvas", nullptr, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback("#canvas", nullptr, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
+  emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
+  // Moves and releases anywhere on the page, so that a drag that leaves the canvas ends.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, OnContextRestored);
+}
+
 void InstallConsoleLog() {
   // The line is read in place, by its length: a copy to end it would cost a heap allocation
   // for every line a frame logs.
@@ -417,21 +435,7 @@ int RunWeb(AppDesc desc) {
   app->engine->SetAudio(std::move(audio));
   FitCanvas();
 
-  emscripten_set_touchstart_callback("#canvas", nullptr, EM_TRUE, OnTouch);
-  emscripten_set_touchmove_callback("#canvas", nullptr, EM_TRUE, OnTouch);
-  emscripten_set_touchend_callback("#canvas", nullptr, EM_TRUE, OnTouch);
-  emscripten_set_touchcancel_callback("#canvas", nullptr, EM_TRUE, OnTouch);
-  emscripten_set_mousedown_callback("#canvas", nullptr, EM_TRUE, OnMouse);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
-  emscripten_set_keypress_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnKey);
-  // Moves and releases anywhere on the page, so that a drag that leaves the canvas ends.
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnMouse);
   QtInstallHistory();
-  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
-  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
-  emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, OnContextLost);
-  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, OnContextRestored);
   EmscriptenVisibilityChangeEvent visibility;
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
     app->hidden = visibility.hidden;
@@ -442,6 +446,10 @@ int RunWeb(AppDesc desc) {
   // next refresh, where waiting would only have started the work then. The callbacks go on
   // from it as from any other frame.
   RunFrame();
+  // The page's events after it: none is handed to the page's listeners before this call
+  // returns, so that listening from here misses nothing, and the first frame does not wait for
+  // the dozen listeners to be set up.
+  ListenToPage();
   return 0;
 }
 
