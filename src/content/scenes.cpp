@@ -51,6 +51,13 @@ class AlphaFollower : public ComponentOf<AlphaFollower> {
   }
 };
 
+// Whether the frame ending now comes after the first `hiddenFrames`, counted in `framesRun`.
+bool HiddenFramesOver(int hiddenFrames, int& framesRun) {
+  if (framesRun >= hiddenFrames) return true;
+  ++framesRun;
+  return false;
+}
+
 // Paints the put-off picture of its object's image (see PutOffPainting) at the end of the frame
 // in which the image is first seen, before that frame is drawn: once `hiddenFrames` frames
 // have run and while the image is not clear. In the web build idle moments paint it sooner.
@@ -60,11 +67,7 @@ class PaintWhenSeen : public ComponentOf<PaintWhenSeen> {
 
  protected:
   void AfterFrame() override {
-    if (done_) return;
-    if (framesRun_ < hiddenFrames) {
-      ++framesRun_;
-      return;
-    }
+    if (done_ || !HiddenFramesOver(hiddenFrames, framesRun_)) return;
     const Image* image = Object().FindOwn<Image>();
     if (image && image->sprite) {
       if (image->GetColor().a <= 0) return;  // clear: not seen yet
@@ -95,11 +98,7 @@ class ShowWhenSeen : public ComponentOf<ShowWhenSeen> {
 
  protected:
   void AfterFrame() override {
-    if (done_) return;
-    if (framesRun_ < hiddenFrames) {
-      ++framesRun_;
-      return;
-    }
+    if (done_ || !HiddenFramesOver(hiddenFrames, framesRun_)) return;
     std::vector<Text*> texts;
     Object().CollectBelow(texts, true);
     for (Text* text : texts) text->SetEnabled(true);

@@ -16,10 +16,9 @@
 namespace qt {
 namespace {
 
-// Every image of the active scene that the frame draws: in an active tree, not clear, with a
-// picture.
-std::vector<const Image*> ShownImages(Engine& engine) {
-  std::vector<const Image*> out;
+// Calls `visit` with every object of the active scene in an active tree.
+template <typename Visit>
+void ForEachActive(Engine& engine, Visit visit) {
   std::vector<SceneObject*> open(engine.ActiveScene().roots.begin(),
                                  engine.ActiveScene().roots.end());
   while (!open.empty()) {
@@ -27,10 +26,19 @@ std::vector<const Image*> ShownImages(Engine& engine) {
     open.pop_back();
     if (!o->ActiveInTree()) continue;
     for (SceneObject* child : o->Children()) open.push_back(child);
-    const Image* image = o->FindOwn<Image>();
+    visit(*o);
+  }
+}
+
+// Every image of the active scene that the frame draws: in an active tree, not clear, with a
+// picture.
+std::vector<const Image*> ShownImages(Engine& engine) {
+  std::vector<const Image*> out;
+  ForEachActive(engine, [&](SceneObject& o) {
+    const Image* image = o.FindOwn<Image>();
     if (image && image->sprite && image->sprite->texture && image->GetColor().a > 0)
       out.push_back(image);
-  }
+  });
   return out;
 }
 
@@ -38,17 +46,11 @@ std::vector<const Image*> ShownImages(Engine& engine) {
 // and not clear.
 std::vector<std::string> ShownTexts(Engine& engine) {
   std::vector<std::string> out;
-  std::vector<SceneObject*> open(engine.ActiveScene().roots.begin(),
-                                 engine.ActiveScene().roots.end());
-  while (!open.empty()) {
-    SceneObject* o = open.back();
-    open.pop_back();
-    if (!o->ActiveInTree()) continue;
-    for (SceneObject* child : o->Children()) open.push_back(child);
-    const Text* text = o->FindOwn<Text>();
+  ForEachActive(engine, [&](SceneObject& o) {
+    const Text* text = o.FindOwn<Text>();
     if (text && text->Enabled() && !text->text.empty() && text->GetColor().a > 0)
       out.push_back(text->text);
-  }
+  });
   return out;
 }
 
