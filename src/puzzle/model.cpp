@@ -752,15 +752,15 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
     e.changed = true;
     e.outcome.rolled = true;
     if (!rollsWanted) return;
-    // A roll onto a held state clears nothing when no goal is within reach, and its walk joins
-    // nothing.
-    if (!goalNear[i] && visited->Holds(i)) {
-      (*rolls)[i] = {landed[i], false, true};
-      return;
-    }
-    // Most rolls with no goal within reach end where they land, joining nothing: that much is
-    // known without rolling the piece (or loading it again for the next swipe).
-    if (!goalNear[i] && visited) {
+    // With no goal within reach (known only to a search that passed `visited`), a roll onto a
+    // held state clears nothing and its walk joins nothing. Most other rolls end where they
+    // land, joining nothing too: that much is known without rolling the piece (or loading it
+    // again for the next swipe).
+    if (!goalNear[i]) {
+      if (visited->Holds(i)) {
+        (*rolls)[i] = {landed[i], false, true};
+        return;
+      }
       if (s.blocks.size() != in.cubes.size()) {
         Reload(s, in, outer, footing);  // the joined marks name the cubes an earlier roll joined
         loaded = true;
