@@ -72,11 +72,12 @@ class SideRace {
       leader_[Index(kSide)] = &first;
     });
   }
-  void Enter(const Cell& p) {
+  // `p` takes part only when `entered`: also without a branch.
+  void Enter(const Cell& p, bool entered = true) {
     ForEachSide<N>([&](auto side) {
       constexpr Side kSide = decltype(side)::value;
       const int r = Reach<kSide>(p);
-      const bool further = r > reach_[Index(kSide)];
+      const bool further = entered && r > reach_[Index(kSide)];
       reach_[Index(kSide)] = further ? r : reach_[Index(kSide)];
       leader_[Index(kSide)] = further ? &p : leader_[Index(kSide)];
     });
@@ -264,8 +265,7 @@ void Model::FindOutermostFooting(Scratch& s) const {
   const Cell* start = first < cells.size() ? &(*s.stored)[first] : &s.root;
   SideRace<4> race(*start);
   if (s.root.y == 0) race.Enter(s.root);
-  for (size_t m = first + 1; m < cells.size(); ++m)
-    if (cells[m].y == 0) race.Enter(cells[m]);
+  for (size_t m = first + 1; m < cells.size(); ++m) race.Enter(cells[m], cells[m].y == 0);
   race.Finish(s.footing);
   s.footingValid = true;
 }
@@ -593,7 +593,7 @@ void Model::UnionWalk(Scratch& s) const {
     if (mark == s.walkStamp) continue;
     if (!s.Joined(step.cube)) {
       // A ghost registered in the cell starts its fade, which logs once.
-      if (Has(s, step.cell, static_cast<int>(BlockKind::Ghost))) s.Log(kGhost);
+      if (s.trace && Has(s, step.cell, static_cast<int>(BlockKind::Ghost))) s.Log(kGhost);
       Join(s, step.cube, step.cell);
     }
     mark = s.walkStamp;
