@@ -291,15 +291,17 @@ bool Model::MoveCheckTowards(Scratch& s) const {
   const Cell outermost = Outermost(s, side);
   const int front = along(outermost);
   const std::vector<Cell>& cells = s.cells;
-  // Written without a branch on each cube, which the processor could not guess; the scratch
-  // has room for every union cube of the board.
-  int* const lead = s.leading.data();
-  size_t count = 0;
-  for (size_t m = 0, n = cells.size(); m < n; ++m) {
-    lead[count] = static_cast<int>(m);
-    count += along(cells[m]) == front ? 1 : 0;
-  }
-  const std::span<const int> leading(lead, count);
+  // The cubes of the leading layer. Written without a branch on each cube, which the processor
+  // could not guess; the scratch has room for every union cube of the board.
+  auto findLeading = [&] {
+    int* const lead = s.leading.data();
+    size_t count = 0;
+    for (size_t m = 0, n = cells.size(); m < n; ++m) {
+      lead[count] = static_cast<int>(m);
+      count += along(cells[m]) == front ? 1 : 0;
+    }
+    return std::span<const int>(lead, count);
+  };
   // How far the outermost cube stands beyond the outermost footing cube, measured outwards.
   const int k = std::max(0, Reach<side>(outermost) - Reach<side>(OutermostFooting(s, side)));
   const int top = Outermost(s, Side::Top).y;
@@ -314,18 +316,41 @@ bool Model::MoveCheckTowards(Scratch& s) const {
   const Cell rootSupport = shifted({q.x, -1, q.z}, sign * (q.y + 1));
   // Without a trace only the answer is wanted: every test has to pass, whatever the order.
   if (!s.trace) {
-    if (Taken(s, landing(q))) return false;
-    if (leading.empty()) return Has(s, rootSupport, kAnyKind);
+    // No cube of the piece stands beyond its front or below its bottom: what stands in such a
+    // cell is the board's alone, which its table of the two layers tells unless it depends on
+    // what has joined.
+    using Standing = BoardIndex::Standing;
+    const bool seenWhereTheyAre = s.stored == &s.cells;
+    const bool belowBottom = seenWhereTheyAre && Outermost(s, Side::Bottom).y >= 0;
+    auto taken = [&](Cell c) {
+      if (seenWhereTheyAre && Reach<side>(c) > Reach<side>(outermost)) {
+        const Standing standing = board_.StandingAt<0>(c.x, c.z);
+        if (standing != Standing::DependsOnPiece) return standing == Standing::Fixed;
+      }
+      return Taken(s, c);
+    };
+    auto floored = [&](Cell c) {
+      if (belowBottom) {
+        const Standing standing = board_.StandingAt<-1>(c.x, c.z);
+        if (standing != Standing::DependsOnPiece) return standing == Standing::Fixed;
+      }
+      return Has(s, c, kAnyKind);
+    };
+    // The root cube's landing cell first: the leading layer is found only when it is free.
+    if (taken(landing(q))) return false;
+    const std::span<const int> leading = findLeading();
+    if (leading.empty()) return floored(rootSupport);
     for (int m : leading) {
       const Cell p = cells[static_cast<size_t>(m)];
-      if (Taken(s, landing(p)) || !Has(s, support(p), kAnyKind)) return false;
+      if (taken(landing(p)) || !floored(support(p))) return false;
     }
     // And the root cube's own floor, when it stands on the leading layer too.
     return along((*s.stored)[static_cast<size_t>(leading.front())]) != along(q) ||
-           Has(s, rootSupport, kAnyKind);
+           floored(rootSupport);
   }
 
   // With one, the tests run in the controller's order, each failed one writing its line.
+  const std::span<const int> leading = findLeading();
   bool result = true;
   // A missing floor cell also gets a marker.
   auto unsupported = [&](Cell c) {
@@ -427,6 +452,18 @@ Cell Model::RolledRoot(Scratch& s, Swipe swipe, bool& goalNear) const {
     goalNear = GoalWithinReach(top, move(Outermost(s, kTurnedFrom<S>[Side::Forward])).z);
     return move(s.root);
   });
+}
+
+bool Model::MayLean(Scratch& s) const {
+  if (wobbleLag_ == 0 || s.cells.empty()) return false;
+  // Lean's own bound for any of the swipes: a pivot lies on an edge of the box, half a cell
+  // out, so no cube is farther from it along an axis than the box is long plus that half.
+  Outermost(s, Side::Top);
+  const Sides& o = s.outer;
+  const double w = o[Side::Right].x - o[Side::Left].x + 0.5;
+  const double h = o[Side::Top].y - o[Side::Bottom].y + 0.5;
+  const double d = o[Side::Forward].z - o[Side::Back].z + 0.5;
+  return w * w + h * h + d * d >= leanRadius_ * leanRadius_;
 }
 
 bool Model::Lean(Scratch& s, Swipe swipe) const {
@@ -743,6 +780,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
     landed[i] = RolledRoot(s, kSwipeOrder[i], goalNear[i]);
     visited->Landed(i, landed[i]);
   }
+  const bool mayLean = MayLean(s);
   bool loaded = true;
   bool restTested = false;
   StepOutcome rest;
@@ -785,7 +823,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
     e = {};
     if (!loaded) Reload(s, in, outer, footing);
     loaded = true;
-    if (!Lean(s, kSwipeOrder[i])) {
+    if (!mayLean || !Lean(s, kSwipeOrder[i])) {
       // Every refusal that does not lean tests the goal on the same resting piece, and the
       // walk of its idle frame joins nothing that the walk before it did not.
       if (!restTested) {

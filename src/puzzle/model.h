@@ -211,6 +211,9 @@ class Model {
   void Wobble(Scratch& s, bool leaning, bool settle, StepOutcome& outcome) const;
   // Fills the scratch's lean when a cube is seen out of its cell; false when none is.
   bool Lean(Scratch& s, Swipe swipe) const;
+  // False when no refused swipe can lean a cube out of its cell: the piece's box is too small
+  // for any pivot on its edges. Reads the sides only, so one answer serves all four swipes.
+  bool MayLean(Scratch& s) const;
   bool IsGoal(Scratch& s, StepOutcome& outcome) const;
   void GoalSearch(Scratch& s, Cell v) const;
   void UnionWalk(Scratch& s) const;
