@@ -84,11 +84,22 @@ class BoardIndex {
   // Whether a union cube for which `joined` is false starts in `c` or next to it.
   template <typename Joined>
   bool NearLooseUnion(Cell c, const Joined& joined) const {
+    return AnyUnionNear(c, [&joined](int cube) { return !joined(cube); });
+  }
+  // Whether `found` is true of one of the union cubes that start in `c` or next to it; it is
+  // asked of them in turn until it is.
+  template <typename Found>
+  bool AnyUnionNear(Cell c, const Found& found) const {
     size_t at;
     if (!nearBox_.Find(c, at)) return false;
     for (int32_t i = nearStart_[at]; i < nearStart_[at + 1]; ++i)
-      if (!joined(nearUnions_[static_cast<size_t>(i)])) return true;
+      if (found(nearUnions_[static_cast<size_t>(i)])) return true;
     return false;
+  }
+  // Whether no other union cube starts in the cell of union cube `cube` or next to it.
+  bool AloneNear(int cube) const {
+    const size_t at = nearBox_.Index(At(cube).cell);
+    return nearStart_[at + 1] - nearStart_[at] == 1;
   }
 
   // A goal stands somewhere in the row of layer y at depth z.

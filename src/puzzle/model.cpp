@@ -587,14 +587,32 @@ void Model::Join(Scratch& s, int block, Cell cell) const {
   s.joinedMark[static_cast<size_t>(block)] = s.joinedStamp;
 }
 
-bool Model::WalkCanJoin(const Scratch& s) const {
+int Model::LooseUnionsNear(const Scratch& s, int& lone) const {
   // A cube joins only next to the root cell or next to a cube the walk visits, which are the
   // piece's own until one joins: with no loose union cube next to any of them, nothing will.
-  auto joined = [&s](int cube) { return s.Joined(cube); };
-  if (board_.NearLooseUnion(s.root, joined)) return true;
+  lone = -1;
+  auto second = [&](int cube) {
+    if (s.Joined(cube) || cube == lone) return false;
+    if (lone >= 0) return true;
+    lone = cube;
+    return false;
+  };
+  if (board_.AnyUnionNear(s.root, second)) return 2;
   for (Cell c : *s.stored)
-    if (board_.NearLooseUnion(c, joined)) return true;
-  return false;
+    if (board_.AnyUnionNear(c, second)) return 2;
+  return lone >= 0 ? 1 : 0;
+}
+
+bool Model::JoinsAlone(const Scratch& s, int lone) const {
+  // The walk then visits every cube of the piece, and meets no loose union cube but `lone`
+  // before it reaches `lone`, next to one of them; after it, it finds nothing new. (The walk's
+  // own line for a ghost that joins is written with a trace only: with one, the walk runs.)
+  if (!s.together || s.trace || s.stored != &s.cells || !board_.AloneNear(lone)) return false;
+  const Cell c = board_.At(lone).cell;
+  if (c == s.root) return false;
+  for (const Cell& p : s.cells)
+    if (p == c) return false;
+  return true;
 }
 
 template <Swipe S>
@@ -608,7 +626,13 @@ bool Model::RollCanJoin(const Scratch& s, const Piece& in, Cell rolledRoot) cons
 }
 
 void Model::UnionWalk(Scratch& s) const {
-  if (!WalkCanJoin(s)) return;
+  int lone;
+  const int near = LooseUnionsNear(s, lone);
+  if (near == 0) return;
+  if (near == 1 && JoinsAlone(s, lone)) {
+    Join(s, lone, board_.At(lone).cell);
+    return;
+  }
   // Depth first from the six neighbours of the root cell, as the recursive walk goes: a cell is
   // tested when it is taken off the stack, after the whole walk from the cells before it.
   // The union cube a cell shows stays the same through the walk (a cube that joins is found in
@@ -660,6 +684,7 @@ void Model::Load(Scratch& s, const Piece& in) const {
   assert(Fits(s));
   NextStamp(s.joinedStamp, s.joinedMark);
   s.outerValid = s.footingValid = false;
+  s.together = false;
   s.root = in.root;
   s.orientation = in.orientation;
   // Sized once and written in place: a load runs for every state a search expands.
@@ -717,8 +742,12 @@ void Model::Wobble(Scratch& s, bool leaning, bool settle, StepOutcome& outcome) 
   // The wobble settles in the frame of its last turn. The cubes that travel with the piece
   // store their cells after the controller has run, so the goal test and the walk of the first
   // idle frame both see them where they stood a frame earlier, still leaning; from the next
-  // idle frame on they are seen where they rest.
-  if (leaning) See(s, s.lean);
+  // idle frame on they are seen where they rest. A walk over the leaning cells may join a cube
+  // that the resting piece does not touch.
+  if (leaning) {
+    See(s, s.lean);
+    s.together = false;
+  }
   if (!IsGoal(s, outcome)) {
     UnionWalk(s);
     if (leaning) See(s, s.cells);
@@ -741,20 +770,21 @@ StepOutcome Model::Step(Scratch& s, const Piece& in, Swipe swipe, Piece& out, Tr
 
 void Model::Expand(Scratch& s, const Piece& in, std::array<Expansion, 4>& result,
                    std::array<Piece, 4>& out) const {
-  ExpandSwipes(s, in, nullptr, result, out, nullptr, nullptr, true);
+  ExpandSwipes(s, in, nullptr, false, result, out, nullptr, nullptr, true);
 }
 
-void Model::ExpandRolls(Scratch& s, const Piece& in, const Sides* sides, Visited& visited,
-                        bool rollsWanted, std::array<Expansion, 4>& result,
+void Model::ExpandRolls(Scratch& s, const Piece& in, const Sides* sides, bool together,
+                        Visited& visited, bool rollsWanted, std::array<Expansion, 4>& result,
                         std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const {
-  ExpandSwipes(s, in, sides, result, out, &rolls, &visited, rollsWanted);
+  ExpandSwipes(s, in, sides, together, result, out, &rolls, &visited, rollsWanted);
 }
 
-void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
+void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides, bool together,
                          std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
                          std::array<RollEnd, 4>* rolls, Visited* visited, bool rollsWanted) const {
   assert(std::none_of(out.begin(), out.end(), [&in](const Piece& p) { return &p == &in; }));
   Load(s, in);
+  s.together = together;
   if (sides) {
     s.outer = *sides;
     s.outerValid = true;
@@ -800,7 +830,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
         return;
       }
       if (s.blocks.size() != in.cubes.size()) {
-        Reload(s, in, outer, footing);  // the joined marks name the cubes an earlier roll joined
+        Reload(s, in, outer, footing, together);  // the joined marks name an earlier roll's cubes
         loaded = true;
       }
       const bool canJoin = WithSwipe(kSwipeOrder[i], [&](auto c) {
@@ -811,7 +841,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
         return;
       }
     }
-    if (!loaded) Reload(s, in, outer, footing);
+    if (!loaded) Reload(s, in, outer, footing, together);
     RollChecked(s, kSwipeOrder[i], e.outcome, goalNear[i], visited ? &landed[i] : nullptr);
     const bool joined = s.blocks.size() != in.cubes.size();
     if (rolls) (*rolls)[i] = {s.root, joined};
@@ -821,7 +851,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
   auto refuse = [&](size_t i) {
     Expansion& e = result[i];
     e = {};
-    if (!loaded) Reload(s, in, outer, footing);
+    if (!loaded) Reload(s, in, outer, footing, together);
     loaded = true;
     if (!mayLean || !Lean(s, kSwipeOrder[i])) {
       // Every refusal that does not lean tests the goal on the same resting piece, and the
@@ -847,7 +877,8 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
     if (passed[i]) roll(i);
 }
 
-void Model::Reload(Scratch& s, const Piece& in, const Sides& outer, const Footing& footing) const {
+void Model::Reload(Scratch& s, const Piece& in, const Sides& outer, const Footing& footing,
+                   bool together) const {
   if (s.blocks.size() != in.cubes.size()) {
     Load(s, in);
   } else {
@@ -860,6 +891,7 @@ void Model::Reload(Scratch& s, const Piece& in, const Sides& outer, const Footin
   s.outer = outer;
   s.footing = footing;
   s.outerValid = s.footingValid = true;
+  s.together = together;
 }
 
 Piece Model::Start(Trace* trace) const {

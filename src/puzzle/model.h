@@ -137,9 +137,12 @@ class Model {
   // Without `rollsWanted`, a roll's outcome says only that it rolled (a search that has found
   // its clear needs no more of them). `sides`, when given, are those of `in`, which the search
   // knows from the shape it stores.
-  void ExpandRolls(Scratch& scratch, const Piece& in, const Sides* sides, Visited& visited,
-                   bool rollsWanted, std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
-                   std::array<RollEnd, 4>& rolls) const;
+  // `together` says that every cube of `in` hangs together with the root cube, face to face
+  // through the others (a walk from the root cube reaches them all), which the cells alone
+  // decide: the search knows it of the shape.
+  void ExpandRolls(Scratch& scratch, const Piece& in, const Sides* sides, bool together,
+                   Visited& visited, bool rollsWanted, std::array<Expansion, 4>& result,
+                   std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const;
 
   // The same, each call with a scratch of its own: for a call or two. Loops make one scratch
   // with NewScratch and pass it (making one clears a grid over the board).
@@ -168,7 +171,13 @@ class Model {
   bool Taken(Scratch& s, Cell c) const;
   // Lookup(s, c, union), the walk's question, asked of one table for board and piece.
   int UnionAt(Scratch& s, Cell c) const;
-  bool WalkCanJoin(const Scratch& s) const;
+  // How many union cubes not joined start in or next to the root cell or a stored cell, up to
+  // two (two: two or more); `lone` names the one when there is one. No other cube can join.
+  int LooseUnionsNear(const Scratch& s, int& lone) const;
+  // Whether the walk joins the loose union cube `lone`, the only one near the piece, and
+  // nothing more: it does when the piece hangs together, no other union cube starts in or next
+  // to `lone`'s cell, and no cube of the piece stands in it.
+  bool JoinsAlone(const Scratch& s, int lone) const;
   // The same for the piece `in` (loaded, with the same cubes joined) once swipe S's roll has
   // taken its root cube to `rolledRoot`, asked without rolling it.
   template <Swipe S>
@@ -225,10 +234,11 @@ class Model {
   void AddMember(Scratch& s, int member, Cell c) const;
   void Load(Scratch& s, const Piece& in) const;
   void Store(const Scratch& s, Piece& out) const;
-  // Loads `in` again, with the sides and footing it was found to have.
-  void Reload(Scratch& s, const Piece& in, const Sides& outer, const Footing& footing) const;
+  // Loads `in` again, with the sides, footing and hanging together it was found to have.
+  void Reload(Scratch& s, const Piece& in, const Sides& outer, const Footing& footing,
+              bool together) const;
   // Expand, or with `rolls` ExpandRolls.
-  void ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides,
+  void ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides, bool together,
                     std::array<Expansion, 4>& result, std::array<Piece, 4>& out,
                     std::array<RollEnd, 4>* rolls, Visited* visited, bool rollsWanted) const;
 
@@ -292,6 +302,10 @@ class Model::Scratch {
   Sides outer;      // Outermost per side, while outerValid
   Footing footing;  // OutermostFooting per side, while footingValid
   bool outerValid = false, footingValid = false;
+  // The piece is known to hang together with the root cube (Model::ExpandRolls); cleared by a
+  // load and by a walk over leaning cells, which may join a cube that the resting piece does
+  // not touch.
+  bool together = false;
   bool goalHan = false;
   Trace* trace = nullptr;
 };

@@ -36,6 +36,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -186,8 +187,9 @@ const PackedTurns& Turns() {
 class ShapeTable {
  public:
   // Finds or adds the shape of `piece`, and the frame it stands in. False when the shape cannot
-  // be stored (too many shapes, or an offset out of range).
-  bool Intern(const Piece& piece, uint32_t& id, OrientationId& frame) {
+  // be stored (too many shapes, or an offset out of range). `together`: the piece is known to
+  // hang together (HangsTogether), which spares working it out when the shape is new.
+  bool Intern(const Piece& piece, uint32_t& id, OrientationId& frame, bool together = false) {
     const PackedTurns& turns = Turns();
     offsets_.clear();
     for (const JoinedCube& c : piece.cubes) {
@@ -232,7 +234,7 @@ class ShapeTable {
       scratch_.push_back(static_cast<uint32_t>(piece.cubes[i].block));
       scratch_.push_back(turns.Inverse(frame, offsets_[i]));
     }
-    if (!InternScratch(id)) return false;
+    if (!InternScratch(id, together)) return false;
     frame = Canonical(id, frame);
     return true;
   }
@@ -246,6 +248,10 @@ class ShapeTable {
   }
   // (A shape of no cubes may stand at the end of an empty table: an address, never a read.)
   void PrefetchCubes(uint32_t id) const { __builtin_prefetch(data_.data() + starts_[id]); }
+
+  // Whether every cube of shape `id` hangs together with the root cube, face to face through
+  // the others.
+  bool HangsTogether(uint32_t id) const { return together_[id]; }
 
   // The frame that stands for `frame` on shape `id`.
   OrientationId Canonical(uint32_t id, OrientationId frame) const {
@@ -286,7 +292,7 @@ class ShapeTable {
   size_t Bytes() const {
     return data_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
            hashes_.capacity() * sizeof(uint64_t) + slots_.capacity() * sizeof(uint32_t) +
-           canonical_.capacity() + leaders_.capacity();
+           canonical_.capacity() + leaders_.capacity() + together_.capacity() / 8;
   }
 
  private:
@@ -351,7 +357,7 @@ class ShapeTable {
   size_t End(uint32_t id) const { return id + 1 < starts_.size() ? starts_[id + 1] : data_.size(); }
 
   // Finds or adds the shape held in scratch_.
-  bool InternScratch(uint32_t& id) {
+  bool InternScratch(uint32_t& id, bool together) {
     // One multiply per cube, mixed well once at the end: pieces run to dozens of cubes.
     uint64_t h = scratch_.size();
     for (size_t i = 0; i + 1 < scratch_.size(); i += 2) {
@@ -373,7 +379,31 @@ class ShapeTable {
     data_.insert(data_.end(), scratch_.begin(), scratch_.end());
     AddCanonicalFrames(id);
     AddLeaders(id);
+    together_.push_back(together || HangTogether());
     return true;
+  }
+
+  // Whether the new shape, whose offsets AddCanonicalFrames left in offsets_, hangs together:
+  // the cubes reached from the root cube (offset 0) through faces, found by a flood over the
+  // offsets. Shapes are small, and seldom not known to hang together: comparing every pair
+  // costs little.
+  bool HangTogether() {
+    const size_t n = offsets_.size();
+    reached_.assign(n, 0);
+    flood_.clear();
+    auto touches = [](Cell a, Cell b) {
+      return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) == 1;
+    };
+    auto reachFrom = [&](Cell from) {
+      for (size_t k = 0; k < n; ++k)
+        if (!reached_[k] && touches(from, offsets_[k])) {
+          reached_[k] = 1;
+          flood_.push_back(k);
+        }
+    };
+    reachFrom(Cell{});
+    for (size_t next = 0; next < flood_.size(); ++next) reachFrom(offsets_[flood_[next]]);
+    return flood_.size() == n;
   }
 
   // The new shape's outermost cube towards each side of its stored frame, as the rules model
@@ -483,9 +513,12 @@ class ShapeTable {
   // Per shape and side of its stored frame (kSides order): the outermost cube, 0 for the root
   // cube and k for cube k - 1; kNoLeader for a shape too big to say.
   std::vector<uint8_t> leaders_;
+  std::vector<bool> together_;  // per shape: HangsTogether
   // Work space of Intern.
   std::vector<uint32_t> scratch_;
   std::vector<Cell> offsets_;
+  std::vector<uint8_t> reached_;
+  std::vector<size_t> flood_;
 };
 
 // A state as one number: the root cube's cell, the piece's shape and its frame.
@@ -642,8 +675,8 @@ class Search final : private Model::Visited {
     expandingShape_ = shape;
     expandingFrame_ = frame;
     const bool known = shapes_.FindSides(shape, frame, piece_, sides_);
-    model_.ExpandRolls(modelScratch_, piece_, known ? &sides_ : nullptr, *this, rolls, into.swipes,
-                       outs_, rolls_);
+    model_.ExpandRolls(modelScratch_, piece_, known ? &sides_ : nullptr,
+                       shapes_.HangsTogether(shape), *this, rolls, into.swipes, outs_, rolls_);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {
       const Model::Expansion& e = into.swipes[n];
       Successor& next = into.successors[n];
@@ -659,7 +692,11 @@ class Search final : private Model::Visited {
         if (p.cubes.size() != piece_.cubes.size()) {
           uint32_t grown;
           OrientationId grownFrame;
-          if (shapes_.Intern(p, grown, grownFrame)) next = Keyed(p.root, grown, grownFrame);
+          // A roll's walk runs over the cells the cubes rest in and joins only cubes next to
+          // the ones it reaches: a piece that hung together still does.
+          const bool together = e.outcome.rolled && shapes_.HangsTogether(shape);
+          if (shapes_.Intern(p, grown, grownFrame, together))
+            next = Keyed(p.root, grown, grownFrame);
         } else {
           next = Keyed(p.root, shape, frame);  // a refusal that moved the piece without turning it
         }

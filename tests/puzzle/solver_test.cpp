@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -116,30 +117,72 @@ TEST(Solver, FindsTheFewestMovesAndTheFirstStringAmongThemOnSmallBoards) {
   EXPECT_GE(solvable, 20);
 }
 
-// The solver expands states with Model::Expand and without traces; it must say what four
-// traced Steps say, leaning refusals (20 frames a second, short rolls) included.
+// A search that holds no state: every roll that passes its checks is carried out.
+class HoldsNothing final : public Model::Visited {
+  void Landed(size_t, Cell) override {}
+  bool Holds(size_t) override { return false; }
+};
+
+// Whether every cube of the piece touches the root cube face to face, through the others.
+bool HangsTogether(const Piece& piece) {
+  auto touch = [](Cell a, Cell b) {
+    const Cell d = a - b;
+    return std::abs(d.x) + std::abs(d.y) + std::abs(d.z) == 1;
+  };
+  std::vector<Cell> reached{piece.root};
+  for (size_t i = 0; i < reached.size(); ++i)
+    for (const JoinedCube& c : piece.cubes)
+      if (touch(reached[i], c.cell) &&
+          std::find(reached.begin(), reached.end(), c.cell) == reached.end())
+        reached.push_back(c.cell);
+  return reached.size() == piece.cubes.size() + 1;
+}
+
+// The solver expands states with the model's expansions and without traces; they must say what
+// four traced Steps say, leaning refusals (20 frames a second, short rolls) included. The
+// search's own expansion is told whether the piece hangs together, and then joins a lone cube
+// without a walk.
 TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
-  int compared = 0, refusalsThatChange = 0;
+  int compared = 0, refusalsThatChange = 0, apart = 0;
+  HoldsNothing holdsNothing;
   // A bigger board on which a leaning wobble makes a loose cube join.
   StageResult leaning = LoadStageFile(QT_FIXTURES_DIR "/differential/lean_walk_joins.stage");
   ASSERT_TRUE(leaning) << leaning.error;
   // A piece of more than a dozen cubes, which the model indexes by cell.
   Stage big = MakeStage(Layer(-1, "########\n########\n########\n########\n########\n") +
                         Layer(0, "........\n.uuuu..G\n.uuuu...\n.uuuu...\nPuuuu...\n"));
+  // A piece apart, as a leaning walk can leave one: a cube two cells to the right of the root
+  // cube, on a floor with loose cubes that only it may touch; a walk from the root cube reaches
+  // neither it nor them.
+  Stage open = MakeStage(Layer(-1, "######\n######\n######\n######\n######\n") +
+                         Layer(0, "......\n......\n......\n....u.\nP....u\n"));
   for (uint32_t seed = 0; seed <= 150; ++seed) {
     std::mt19937 rng(seed);
     bool needsKey = false;
     Stage stage = seed == 0   ? *leaning.stage
                   : seed == 1 ? big
+                  : seed == 2 ? open
                               : MakeStage(RandomBoard(rng, needsKey), needsKey);
     stage.moveSpeed = 0.05;
     Model model(stage, {20});
     Model::Scratch scratch = model.NewScratch();
     std::vector<Piece> queue{model.Start(scratch)};
-    for (size_t i = 0; i < queue.size() && i < (seed <= 1 ? 400u : 40u); ++i) {
-      std::array<Model::Expansion, 4> expansion;
-      std::array<Piece, 4> outs;
+    if (seed == 2) {
+      const auto first =
+          std::find_if(stage.blocks.begin(), stage.blocks.end(),
+                       [](const StageBlock& b) { return b.kind == BlockKind::Union; });
+      const int block = static_cast<int>(first - stage.blocks.begin());
+      queue[0].cubes.push_back({block, queue[0].root + Cell{2, 0, 0}});
+    }
+    for (size_t i = 0; i < queue.size() && i < (seed <= 2 ? 400u : 40u); ++i) {
+      std::array<Model::Expansion, 4> expansion, searched;
+      std::array<Piece, 4> outs, searchedOuts;
+      std::array<Model::RollEnd, 4> ends;
       model.Expand(scratch, queue[i], expansion, outs);
+      const bool together = HangsTogether(queue[i]);
+      if (!together) ++apart;
+      model.ExpandRolls(scratch, queue[i], nullptr, together, holdsNothing, true, searched,
+                        searchedOuts, ends);
       for (size_t n = 0; n < 4; ++n) {
         Piece stepped, traced;
         StepOutcome o = model.Step(scratch, queue[i], kSwipeOrder[n], stepped);
@@ -155,6 +198,17 @@ TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
         ASSERT_EQ(o.keyRefused, e.keyRefused) << seed;
         ASSERT_EQ(o.cleared, e.cleared) << seed;
         ASSERT_EQ(stepped, expansion[n].changed ? outs[n] : queue[i]) << seed;
+        const StepOutcome& r = searched[n].outcome;
+        ASSERT_EQ(o.rolled, r.rolled) << seed;
+        ASSERT_EQ(o.goalFound, r.goalFound) << seed;
+        ASSERT_EQ(o.cleared, r.cleared) << seed;
+        if (o.rolled && !ends[n].joined) {
+          // The search keeps the shape: only where the root cube went comes back.
+          ASSERT_EQ(stepped.root, ends[n].root) << seed;
+          ASSERT_EQ(stepped.cubes.size(), queue[i].cubes.size()) << seed;
+        } else {
+          ASSERT_EQ(stepped, searched[n].changed ? searchedOuts[n] : queue[i]) << seed;
+        }
         if (!o.rolled && !(stepped == queue[i])) ++refusalsThatChange;
         if (!o.cleared && std::find(queue.begin(), queue.end(), stepped) == queue.end())
           queue.push_back(stepped);
@@ -164,6 +218,7 @@ TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
   }
   EXPECT_GT(compared, 2000);
   EXPECT_GT(refusalsThatChange, 0);
+  EXPECT_GT(apart, 0);
 }
 
 TEST(Solver, ARefusalThatClearsAfterALongerStringCanComeFirst) {
@@ -196,7 +251,7 @@ TEST(Solver, KeyStagesNeedTheKeyFacingItsHole) {
 
 // Every state reachable from the start, found with the model alone: the pieces, told apart by
 // their cells (which way the root cube faces is no part of a state).
-size_t Reachable(const Model& model) {
+std::vector<Piece> Reachable(const Model& model) {
   Model::Scratch scratch = model.NewScratch();
   auto sameCells = [](const Piece& a, const Piece& b) {
     return a.root == b.root && a.cubes == b.cubes;
@@ -210,7 +265,7 @@ size_t Reachable(const Model& model) {
                        [&](const Piece& p) { return sameCells(p, next); }))
         seen.push_back(next);
     }
-  return seen.size();
+  return seen;
 }
 
 TEST(Solver, UnsolvableAfterEveryReachableStateAndUndecidedAtTheBound) {
@@ -220,7 +275,7 @@ TEST(Solver, UnsolvableAfterEveryReachableStateAndUndecidedAtTheBound) {
   SolveResult none = Solve(model);
   EXPECT_EQ(none.status, Solvability::Unsolvable);
   EXPECT_EQ(none.moves, -1);
-  EXPECT_EQ(none.states, static_cast<int64_t>(Reachable(model)));
+  EXPECT_EQ(none.states, static_cast<int64_t>(Reachable(model).size()));
   EXPECT_EQ(none.states, 4);  // one per cell, whichever way the cube faces there
 
   Stage far = MakeStage(Layer(-1, "#\n#\n#\n#\n#\n#\n") + Layer(0, "G\n.\n.\n.\n.\nP\n"));
@@ -228,6 +283,25 @@ TEST(Solver, UnsolvableAfterEveryReachableStateAndUndecidedAtTheBound) {
   EXPECT_EQ(bounded.status, Solvability::Undecided);
   EXPECT_EQ(bounded.states, 3);
   EXPECT_EQ(Solve(Model(far)).solution, "FFFF");
+}
+
+// A tower leans as a refused move ends, and its walk takes in a loose cube that touches only
+// a leaning cube: at rest the piece no longer hangs together. The search must then walk as the
+// steps do, which reach neither that cube's neighbours nor what touches only them.
+TEST(Solver, VisitsWhatStepsReachOnceALeaningWalkLeavesThePieceApart) {
+  const std::string floor = "#####\n#####\n#####\n#####\n#####\n";
+  Stage stage = MakeStage(Layer(-1, floor) + Layer(0, "..u.u\n.....\n...u.\n...u.\n..P..\n") +
+                          Layer(1, ".....\n.....\n.....\n..u..\nu.u..\n") +
+                          Layer(2, "u....\n.....\n.....\n....u\n..uu.\n") +
+                          Layer(3, ".....\n.....\n.....\n.u...\n..u.u\n"));
+  stage.moveSpeed = 0.05;
+  Model model(stage, {20});
+  const std::vector<Piece> reachable = Reachable(model);
+  EXPECT_TRUE(std::any_of(reachable.begin(), reachable.end(),
+                          [](const Piece& p) { return !HangsTogether(p); }));
+  SolveResult solved = Solve(model);
+  EXPECT_EQ(solved.status, Solvability::Unsolvable);  // the board has no goal
+  EXPECT_EQ(solved.states, static_cast<int64_t>(reachable.size()));
 }
 
 TEST(Solver, StatesCostLittleMemory) {
