@@ -261,7 +261,7 @@ class ShapeTable {
   // The piece of shape `id` in `frame` with its root cube in `root`. The root cube's own
   // orientation is not known here and left at 0: no rule reads it.
   void Unpack(uint32_t id, OrientationId frame, Cell root, Piece& out) const {
-    const FrameAxes& axes = FramesAxes()[frame];
+    const FrameAxes& axes = framesAxes_[frame];
     const size_t begin = starts_[id], end = End(id);
     out.root = root;
     out.orientation = 0;
@@ -281,7 +281,7 @@ class ShapeTable {
   bool FindSides(uint32_t id, OrientationId frame, const Piece& piece, Model::Sides& out) const {
     const uint8_t* leaders = &leaders_[static_cast<size_t>(id) * kSides.size()];
     if (leaders[0] == kNoLeader) return false;
-    const auto& stored = StoredSides()[frame];
+    const auto& stored = storedSides_[frame];
     for (size_t k = 0; k < kSides.size(); ++k) {
       const uint8_t leader = leaders[static_cast<size_t>(stored[k])];
       out[kSides[k]] = leader == 0 ? piece.root : piece.cubes[leader - 1u].cell;
@@ -505,6 +505,9 @@ class ShapeTable {
     }
   }
 
+  // The tables above, looked up once: Unpack and FindSides run for every state expanded.
+  const std::array<FrameAxes, kOrientationCount>& framesAxes_ = FramesAxes();
+  const SideTable& storedSides_ = StoredSides();
   std::vector<uint32_t> data_;    // block, packed stored offset; shape after shape
   std::vector<uint32_t> starts_;  // where each shape begins in data_
   std::vector<uint64_t> hashes_;
