@@ -138,8 +138,9 @@ class Model {
   // its clear needs no more of them). `sides`, when given, are those of `in`, which the search
   // knows from the shape it stores.
   // `together` says that every cube of `in` hangs together with the root cube, face to face
-  // through the others (a walk from the root cube reaches them all), which the cells alone
-  // decide: the search knows it of the shape.
+  // through the others, which the cells alone decide (the search knows it of the shape): a walk
+  // from the root cube then reaches every cube, and a roll that brings the piece next to one
+  // loose cube standing alone joins it without walking.
   void ExpandRolls(Scratch& scratch, const Piece& in, const Sides* sides, bool together,
                    Visited& visited, bool rollsWanted, std::array<Expansion, 4>& result,
                    std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const;

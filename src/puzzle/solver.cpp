@@ -27,10 +27,12 @@
 //
 // Work spared without changing what is found: a roll that lands on a state already held needs
 // no union walk (every held state is settled, so its idle frame joins nothing), and the model
-// asks before walking (Model::Visited); a layer's last states, expanded once a clearing roll is
-// known, ask for no rolls at all. Memory is far slower than the rules: each roll's slot in the
-// visited set is fetched as soon as the roll is known to pass, and the next state is expanded
-// before this one's successors are added.
+// asks before walking (Model::Visited); a piece that hangs together, rolled next to one loose
+// cube that stands alone, takes it in without a walk (the shape table knows which shapes hang
+// together); a layer's last states, expanded once a clearing roll is known, ask for no rolls at
+// all. Memory is far slower than the rules: each roll's slot in the visited set is fetched as
+// soon as the roll is known to pass, and the next state is expanded before this one's
+// successors are added.
 #include "puzzle/solver.h"
 
 #include <array>
@@ -379,7 +381,7 @@ class ShapeTable {
     data_.insert(data_.end(), scratch_.begin(), scratch_.end());
     AddCanonicalFrames(id);
     AddLeaders(id);
-    together_.push_back(together || HangTogether());
+    together_.push_back(together || NewShapeHangsTogether());
     return true;
   }
 
@@ -387,7 +389,7 @@ class ShapeTable {
   // the cubes reached from the root cube (offset 0) through faces, found by a flood over the
   // offsets. Shapes are small, and seldom not known to hang together: comparing every pair
   // costs little.
-  bool HangTogether() {
+  bool NewShapeHangsTogether() {
     const size_t n = offsets_.size();
     reached_.assign(n, 0);
     flood_.clear();
