@@ -456,8 +456,9 @@ Cell Model::RolledRoot(Scratch& s, Swipe swipe, bool& goalNear) const {
 
 bool Model::MayLean(Scratch& s) const {
   if (wobbleLag_ == 0 || s.cells.empty()) return false;
-  // Lean's own bound for any of the swipes: a pivot lies on an edge of the box, half a cell
-  // out, so no cube is farther from it along an axis than the box is long plus that half.
+  // A bound on every cube's distance from the pivot of any swipe: the pivot lies on an edge of
+  // the piece's box, half a cell out, so no cube is farther from it along an axis than the box
+  // is long plus that half.
   Outermost(s, Side::Top);
   const Sides& o = s.outer;
   const double w = o[Side::Right].x - o[Side::Left].x + 0.5;
@@ -467,19 +468,11 @@ bool Model::MayLean(Scratch& s) const {
 }
 
 bool Model::Lean(Scratch& s, Swipe swipe) const {
-  if (wobbleLag_ == 0 || s.cells.empty()) return false;
+  if (!MayLean(s)) return false;
   const Cell edge = Outermost(s, SideOf(swipe));
   const Cell dir = DirectionOf(swipe);
   const double px = edge.x + 0.5 * dir.x, pz = edge.z + 0.5 * dir.z;
   const double py = Outermost(s, Side::Bottom).y - 0.5;
-  {
-    // The corner of the piece's box farthest from the pivot bounds every cube's distance.
-    const Sides& o = s.outer;
-    const double bx = std::max(std::abs(o[Side::Right].x - px), std::abs(o[Side::Left].x - px));
-    const double by = std::max(std::abs(o[Side::Top].y - py), std::abs(o[Side::Bottom].y - py));
-    const double bz = std::max(std::abs(o[Side::Forward].z - pz), std::abs(o[Side::Back].z - pz));
-    if (bx * bx + by * by + bz * bz < leanRadius_ * leanRadius_) return false;
-  }
   double farthest = 0;
   for (Cell c : s.cells) {
     double dx = c.x - px, dy = c.y - py, dz = c.z - pz;
