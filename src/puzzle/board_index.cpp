@@ -36,17 +36,6 @@ BoardIndex::BoardIndex(const Stage& stage) {
       first_[at] = At(first).owner < 0 ? first : kDependsOnPiece;
     }
 
-  const Box moveBox{{bounds_.lo.x, -1, bounds_.lo.z}, {bounds_.size.x, 2, bounds_.size.z}};
-  moveLayers_.assign(moveBox.Count(), Standing::Nothing);
-  for (int y = -1; y <= 0; ++y)
-    for (int z = bounds_.lo.z; z <= bounds_.Hi().z; ++z)
-      for (int x = bounds_.lo.x; x <= bounds_.Hi().x; ++x) {
-        size_t at;
-        if (!bounds_.Find({x, y, z}, at) || first_[at] == kNoBlock) continue;
-        moveLayers_[moveBox.Index({x, y, z})] =
-            first_[at] == kDependsOnPiece ? Standing::DependsOnPiece : Standing::Fixed;
-      }
-
   goalRowBox_ = {bounds_.lo, {1, bounds_.size.y, bounds_.size.z}};
   goalRows_.assign(goalRowBox_.Count(), 0);
   for (const Block& b : blocks_)

@@ -56,25 +56,6 @@ class BoardIndex {
     return kNoBlock;
   }
 
-  // What a lookup of any kind finds in a cell of layer Y, the piece's own (0) or the floor under
-  // it (-1): the two layers that a move's checks read, asked with one index over the layer.
-  enum class Standing : uint8_t {
-    Nothing,         // no block starts there
-    Fixed,           // the first block there never moves: it answers whatever has joined
-    DependsOnPiece,  // the first block is a union cube or rides with one: ask FirstStanding
-  };
-  template <int Y>
-  Standing StandingAt(int x, int z) const {
-    static_assert(Y == 0 || Y == -1);
-    const auto gx = static_cast<unsigned>(x - bounds_.lo.x);
-    const auto gz = static_cast<unsigned>(z - bounds_.lo.z);
-    if (gx >= static_cast<unsigned>(bounds_.size.x) || gz >= static_cast<unsigned>(bounds_.size.z))
-      return Standing::Nothing;
-    return moveLayers_[(static_cast<size_t>(Y + 1) * static_cast<unsigned>(bounds_.size.z) + gz) *
-                           static_cast<unsigned>(bounds_.size.x) +
-                       gx];
-  }
-
   // Goals, keyholes, walls and prohibited cells never move: their starting cells say it all.
   bool HasFixed(Cell c, BlockKind kind) const {
     size_t at;
@@ -120,8 +101,6 @@ class BoardIndex {
   std::vector<int32_t> blocksIn_;
   std::vector<uint8_t> kinds_;
   std::vector<int32_t> first_;
-  // Per cell of layers -1 and 0 over the x and z of bounds_ (layer -1 first): StandingAt.
-  std::vector<Standing> moveLayers_;
   // Per cell of bounds_ grown by one: the union cubes that start in it or next to it.
   Box nearBox_;
   std::vector<int32_t> nearStart_, nearUnions_;

@@ -316,37 +316,17 @@ bool Model::MoveCheckTowards(Scratch& s) const {
   const Cell rootSupport = shifted({q.x, -1, q.z}, sign * (q.y + 1));
   // Without a trace only the answer is wanted: every test has to pass, whatever the order.
   if (!s.trace) {
-    // No cube of the piece stands beyond its front or below its bottom: what stands in such a
-    // cell is the board's alone, which its table of the two layers tells unless it depends on
-    // what has joined.
-    using Standing = BoardIndex::Standing;
-    const bool seenWhereTheyAre = s.stored == &s.cells;
-    const bool belowBottom = seenWhereTheyAre && Outermost(s, Side::Bottom).y >= 0;
-    auto taken = [&](Cell c) {
-      if (seenWhereTheyAre && Reach<side>(c) > Reach<side>(outermost)) {
-        const Standing standing = board_.StandingAt<0>(c.x, c.z);
-        if (standing != Standing::DependsOnPiece) return standing == Standing::Fixed;
-      }
-      return Taken(s, c);
-    };
-    auto floored = [&](Cell c) {
-      if (belowBottom) {
-        const Standing standing = board_.StandingAt<-1>(c.x, c.z);
-        if (standing != Standing::DependsOnPiece) return standing == Standing::Fixed;
-      }
-      return Has(s, c, kAnyKind);
-    };
     // The root cube's landing cell first: the leading layer is found only when it is free.
-    if (taken(landing(q))) return false;
+    if (Taken(s, landing(q))) return false;
     const std::span<const int> leading = findLeading();
-    if (leading.empty()) return floored(rootSupport);
+    if (leading.empty()) return Has(s, rootSupport, kAnyKind);
     for (int m : leading) {
       const Cell p = cells[static_cast<size_t>(m)];
-      if (taken(landing(p)) || !floored(support(p))) return false;
+      if (Taken(s, landing(p)) || !Has(s, support(p), kAnyKind)) return false;
     }
     // And the root cube's own floor, when it stands on the leading layer too.
     return along((*s.stored)[static_cast<size_t>(leading.front())]) != along(q) ||
-           floored(rootSupport);
+           Has(s, rootSupport, kAnyKind);
   }
 
   // With one, the tests run in the controller's order, each failed one writing its line.
