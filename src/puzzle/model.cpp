@@ -435,12 +435,16 @@ Cell Model::RolledRoot(Scratch& s, Swipe swipe, bool& goalNear) const {
 }
 
 bool Model::MayLean(Scratch& s) const {
-  if (wobbleLag_ == 0 || s.cells.empty()) return false;
+  if (s.cells.empty()) return false;
+  Outermost(s, Side::Top);
+  return MayLean(s.outer);
+}
+
+bool Model::MayLean(const Sides& o) const {
+  if (wobbleLag_ == 0) return false;
   // A bound on every cube's distance from the pivot of any swipe: the pivot lies on an edge of
   // the piece's box, half a cell out, so no cube is farther from it along an axis than the box
   // is long plus that half.
-  Outermost(s, Side::Top);
-  const Sides& o = s.outer;
   const double w = o[Side::Right].x - o[Side::Left].x + 0.5;
   const double h = o[Side::Top].y - o[Side::Bottom].y + 0.5;
   const double d = o[Side::Forward].z - o[Side::Back].z + 0.5;
@@ -865,6 +869,13 @@ void Model::Reload(Scratch& s, const Piece& in, const Sides& outer, const Footin
   s.footing = footing;
   s.outerValid = s.footingValid = true;
   s.together = together;
+}
+
+bool Model::RefusalMayCount(const Piece& in, const Sides& sides) const {
+  // A refusal that leans no cube out of its cell leaves the piece as it was and tests the goal
+  // on the resting piece.
+  return (!in.cubes.empty() && MayLean(sides)) ||
+         GoalWithinReach(sides[Side::Top].y, sides[Side::Forward].z);
 }
 
 Piece Model::Start(Trace* trace) const {

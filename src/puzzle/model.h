@@ -145,6 +145,12 @@ class Model {
                    Visited& visited, bool rollsWanted, std::array<Expansion, 4>& result,
                    std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const;
 
+  // Whether a refused swipe of the settled piece `in`, whose sides these are, may clear the
+  // stage or change the piece. When it may not, every refusal leaves the piece as it was and
+  // clears nothing: a search that has found its clear and wants no more rolls learns nothing
+  // from the piece's swipes. Reads the sides only.
+  bool RefusalMayCount(const Piece& in, const Sides& sides) const;
+
   // The same, each call with a scratch of its own: for a call or two. Loops make one scratch
   // with NewScratch and pass it (making one clears a grid over the board).
   Piece Start(Trace* trace = nullptr) const;
@@ -224,6 +230,7 @@ class Model {
   // False when no refused swipe can lean a cube out of its cell: the piece's box is too small
   // for any pivot on its edges. Reads the sides only, so one answer serves all four swipes.
   bool MayLean(Scratch& s) const;
+  bool MayLean(const Sides& sides) const;  // of a piece with cubes besides the root cube
   bool IsGoal(Scratch& s, StepOutcome& outcome) const;
   void GoalSearch(Scratch& s, Cell v) const;
   void UnionWalk(Scratch& s) const;

@@ -30,9 +30,10 @@
 // asks before walking (Model::Visited); a piece that hangs together, rolled next to one loose
 // cube that stands alone, takes it in without a walk (the shape table knows which shapes hang
 // together); a layer's last states, expanded once a clearing roll is known, ask for no rolls at
-// all. Memory is far slower than the rules: each roll's slot in the visited set is fetched as
-// soon as the roll is known to pass, and the next state is expanded before this one's
-// successors are added.
+// all, and a state among them whose refusals can neither clear nor change the piece (the model
+// tells from its sides) is not expanded. Memory is far slower than the rules: each roll's slot in
+// the visited set is fetched as soon as the roll is known to pass, and the next state is expanded
+// before this one's successors are added.
 #include "puzzle/solver.h"
 
 #include <array>
@@ -680,6 +681,12 @@ class Search final : private Model::Visited {
     expandingShape_ = shape;
     expandingFrame_ = frame;
     const bool known = shapes_.FindSides(shape, frame, piece_, sides_);
+    if (!rolls && known && !model_.RefusalMayCount(piece_, sides_)) {
+      // Without rolls only a refusal that clears or changes the piece could matter.
+      into.swipes.fill({});
+      into.successors.fill({});
+      return;
+    }
     model_.ExpandRolls(modelScratch_, piece_, known ? &sides_ : nullptr,
                        shapes_.HangsTogether(shape), *this, rolls, into.swipes, outs_, rolls_);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {

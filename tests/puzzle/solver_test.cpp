@@ -138,12 +138,24 @@ bool HangsTogether(const Piece& piece) {
   return reached.size() == piece.cubes.size() + 1;
 }
 
+// The outermost cube on each side of the piece (which one, when several tie, does not matter
+// here).
+Model::Sides SidesOf(const Piece& piece) {
+  Model::Sides sides;
+  sides.Fill(piece.root);
+  for (const JoinedCube& c : piece.cubes)
+    for (Side side : kSides)
+      if (Reach(side, c.cell) > Reach(side, sides[side])) sides[side] = c.cell;
+  return sides;
+}
+
 // The solver expands states with the model's expansions and without traces; they must say what
 // four traced Steps say, leaning refusals (20 frames a second, short rolls) included. The
 // search's own expansion is told whether the piece hangs together, and then joins a lone cube
-// without a walk.
+// without a walk. A search that wants no more rolls skips a piece whose refusals the model says
+// cannot count: none may clear or change the piece.
 TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
-  int compared = 0, refusalsThatChange = 0, apart = 0;
+  int compared = 0, refusalsThatChange = 0, refusalsThatClear = 0, apart = 0, skippable = 0;
   HoldsNothing holdsNothing;
   // A bigger board on which a leaning wobble makes a loose cube join.
   StageResult leaning = LoadStageFile(QT_FIXTURES_DIR "/differential/lean_walk_joins.stage");
@@ -183,6 +195,8 @@ TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
       if (!together) ++apart;
       model.ExpandRolls(scratch, queue[i], nullptr, together, holdsNothing, true, searched,
                         searchedOuts, ends);
+      const bool refusalsCount = model.RefusalMayCount(queue[i], SidesOf(queue[i]));
+      if (!refusalsCount) ++skippable;
       for (size_t n = 0; n < 4; ++n) {
         Piece stepped, traced;
         StepOutcome o = model.Step(scratch, queue[i], kSwipeOrder[n], stepped);
@@ -209,7 +223,10 @@ TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
         } else {
           ASSERT_EQ(stepped, searched[n].changed ? searchedOuts[n] : queue[i]) << seed;
         }
-        if (!o.rolled && !(stepped == queue[i])) ++refusalsThatChange;
+        if (!o.rolled && (o.cleared || !(stepped == queue[i]))) {
+          ASSERT_TRUE(refusalsCount) << seed;
+          ++(o.cleared ? refusalsThatClear : refusalsThatChange);
+        }
         if (!o.cleared && std::find(queue.begin(), queue.end(), stepped) == queue.end())
           queue.push_back(stepped);
         ++compared;
@@ -218,7 +235,9 @@ TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
   }
   EXPECT_GT(compared, 2000);
   EXPECT_GT(refusalsThatChange, 0);
+  EXPECT_GT(refusalsThatClear, 0);
   EXPECT_GT(apart, 0);
+  EXPECT_GT(skippable, 0);
 }
 
 TEST(Solver, ARefusalThatClearsAfterALongerStringCanComeFirst) {
