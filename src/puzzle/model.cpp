@@ -871,10 +871,10 @@ void Model::Reload(Scratch& s, const Piece& in, const Sides& outer, const Footin
   s.together = together;
 }
 
-bool Model::RefusalMayCount(const Piece& in, const Sides& sides) const {
+bool Model::RefusalMayCount(const Sides& sides, size_t cubes) const {
   // A refusal that leans no cube out of its cell leaves the piece as it was and tests the goal
   // on the resting piece.
-  return (!in.cubes.empty() && MayLean(sides)) ||
+  return (cubes > 0 && MayLean(sides)) ||
          GoalWithinReach(sides[Side::Top].y, sides[Side::Forward].z);
 }
 

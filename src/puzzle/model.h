@@ -145,11 +145,11 @@ class Model {
                    Visited& visited, bool rollsWanted, std::array<Expansion, 4>& result,
                    std::array<Piece, 4>& out, std::array<RollEnd, 4>& rolls) const;
 
-  // Whether a refused swipe of the settled piece `in`, whose sides these are, may clear the
-  // stage or change the piece. When it may not, every refusal leaves the piece as it was and
-  // clears nothing: a search that has found its clear and wants no more rolls learns nothing
-  // from the piece's swipes. Reads the sides only.
-  bool RefusalMayCount(const Piece& in, const Sides& sides) const;
+  // Whether a refused swipe of a settled piece with these sides and this many joined cubes may
+  // clear the stage or change the piece. When it may not, every refusal leaves the piece as it
+  // was and clears nothing: a search that has found its clear and wants no more rolls learns
+  // nothing from the piece's swipes.
+  bool RefusalMayCount(const Sides& sides, size_t cubes) const;
 
   // The same, each call with a scratch of its own: for a call or two. Loops make one scratch
   // with NewScratch and pass it (making one clears a grid over the board).

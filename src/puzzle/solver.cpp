@@ -270,27 +270,30 @@ class ShapeTable {
     out.orientation = 0;
     out.cubes.resize((end - begin) / 2);
     // Copied out: the stores into `out` could otherwise alias the table, read again per cube.
-    const std::array<int, 3> shift = axes.shift, sign = axes.sign;
-    for (size_t i = begin, n = 0; i < end; i += 2, ++n) {
-      const uint32_t v = data_[i + 1];
-      out.cubes[n] = {static_cast<int>(data_[i]),
-                      {root.x + sign[0] * Field(v, shift[0]), root.y + sign[1] * Field(v, shift[1]),
-                       root.z + sign[2] * Field(v, shift[2])}};
-    }
+    const FrameAxes turn = axes;
+    for (size_t i = begin, n = 0; i < end; i += 2, ++n)
+      out.cubes[n] = {static_cast<int>(data_[i]), Placed(turn, data_[i + 1], root)};
   }
 
   // The sides of `piece`, which Unpack made of shape `id` in `frame`; false when the shape has
   // too many cubes to say.
   bool FindSides(uint32_t id, OrientationId frame, const Piece& piece, Model::Sides& out) const {
-    const uint8_t* leaders = &leaders_[static_cast<size_t>(id) * kSides.size()];
-    if (leaders[0] == kNoLeader) return false;
-    const auto& stored = storedSides_[frame];
-    for (size_t k = 0; k < kSides.size(); ++k) {
-      const uint8_t leader = leaders[static_cast<size_t>(stored[k])];
-      out[kSides[k]] = leader == 0 ? piece.root : piece.cubes[leader - 1u].cell;
-    }
-    return true;
+    return FindSides(id, frame, out, [&piece](uint8_t cube) {
+      return cube == 0 ? piece.root : piece.cubes[cube - 1u].cell;
+    });
   }
+  // The same for the piece of shape `id` in `frame` with its root cube in `root`, read from the
+  // table without unpacking the piece.
+  bool FindSides(uint32_t id, OrientationId frame, Cell root, Model::Sides& out) const {
+    const FrameAxes& axes = framesAxes_[frame];
+    const uint32_t* offsets = &data_[starts_[id] + 1];
+    return FindSides(id, frame, out, [&](uint8_t cube) {
+      return cube == 0 ? root : Placed(axes, offsets[2 * (cube - 1u)], root);
+    });
+  }
+
+  // The number of cubes of shape `id`, the root cube not counted.
+  size_t CubeCount(uint32_t id) const { return (End(id) - starts_[id]) / 2; }
 
   size_t Bytes() const {
     return data_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
@@ -300,6 +303,17 @@ class ShapeTable {
 
  private:
   static constexpr uint8_t kNoLeader = UINT8_MAX;
+
+  // The sides, `cellOf(k)` telling where cube k stands (0: the root cube, k: cube k - 1).
+  template <typename CellOf>
+  bool FindSides(uint32_t id, OrientationId frame, Model::Sides& out, const CellOf& cellOf) const {
+    const uint8_t* leaders = &leaders_[static_cast<size_t>(id) * kSides.size()];
+    if (leaders[0] == kNoLeader) return false;
+    const auto& stored = storedSides_[frame];
+    for (size_t k = 0; k < kSides.size(); ++k)
+      out[kSides[k]] = cellOf(leaders[static_cast<size_t>(stored[k])]);
+    return true;
+  }
 
   // A whole-turn rotation takes each coordinate of its result from one coordinate of what it
   // turns, negated or not: per frame and axis of the result, that coordinate's field in a
@@ -330,6 +344,13 @@ class ShapeTable {
   static int Field(uint32_t packed, int shift) {
     constexpr uint32_t mask = (1u << kOffsetBits) - 1;
     return static_cast<int>((packed >> shift) & mask) - kOffsetBias;
+  }
+  // The cell of the cube whose stored offset is `packed`, in a frame of these axes with the root
+  // cube in `root`.
+  static Cell Placed(const FrameAxes& axes, uint32_t packed, Cell root) {
+    return {root.x + axes.sign[0] * Field(packed, axes.shift[0]),
+            root.y + axes.sign[1] * Field(packed, axes.shift[1]),
+            root.z + axes.sign[2] * Field(packed, axes.shift[2])};
   }
 
   // Per frame and side of the piece (kSides order): the side of the stored frame that the frame
@@ -677,16 +698,17 @@ class Search final : private Model::Visited {
     uint32_t shape;
     OrientationId frame;
     StateKey::Unpack(keys_[index], root, shape, frame);
-    shapes_.Unpack(shape, frame, root, piece_);
-    expandingShape_ = shape;
-    expandingFrame_ = frame;
-    const bool known = shapes_.FindSides(shape, frame, piece_, sides_);
-    if (!rolls && known && !model_.RefusalMayCount(piece_, sides_)) {
+    if (!rolls && shapes_.FindSides(shape, frame, root, sides_) &&
+        !model_.RefusalMayCount(sides_, shapes_.CubeCount(shape))) {
       // Without rolls only a refusal that clears or changes the piece could matter.
       into.swipes.fill({});
       into.successors.fill({});
       return;
     }
+    shapes_.Unpack(shape, frame, root, piece_);
+    expandingShape_ = shape;
+    expandingFrame_ = frame;
+    const bool known = shapes_.FindSides(shape, frame, piece_, sides_);
     model_.ExpandRolls(modelScratch_, piece_, known ? &sides_ : nullptr,
                        shapes_.HangsTogether(shape), *this, rolls, into.swipes, outs_, rolls_);
     for (size_t n = 0; n < kSwipeOrder.size(); ++n) {

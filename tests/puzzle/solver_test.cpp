@@ -195,7 +195,7 @@ TEST(Solver, ExpandAgreesWithStepOnEveryReachedState) {
       if (!together) ++apart;
       model.ExpandRolls(scratch, queue[i], nullptr, together, holdsNothing, true, searched,
                         searchedOuts, ends);
-      const bool refusalsCount = model.RefusalMayCount(queue[i], SidesOf(queue[i]));
+      const bool refusalsCount = model.RefusalMayCount(SidesOf(queue[i]), queue[i].cubes.size());
       if (!refusalsCount) ++skippable;
       for (size_t n = 0; n < 4; ++n) {
         Piece stepped, traced;
