@@ -286,9 +286,9 @@ class ShapeTable {
   // table without unpacking the piece.
   bool FindSides(uint32_t id, OrientationId frame, Cell root, Model::Sides& out) const {
     const FrameAxes& axes = framesAxes_[frame];
-    const uint32_t* offsets = &data_[starts_[id] + 1];
+    const size_t begin = starts_[id];  // a shape of no cubes may begin at the table's end
     return FindSides(id, frame, out, [&](uint8_t cube) {
-      return cube == 0 ? root : Placed(axes, offsets[2 * (cube - 1u)], root);
+      return cube == 0 ? root : Placed(axes, data_[begin + 2 * (cube - 1u) + 1], root);
     });
   }
 
