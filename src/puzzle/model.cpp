@@ -435,13 +435,13 @@ Cell Model::RolledRoot(Scratch& s, Swipe swipe, bool& goalNear) const {
 }
 
 bool Model::MayLean(Scratch& s) const {
-  if (s.cells.empty()) return false;
   Outermost(s, Side::Top);
-  return MayLean(s.outer);
+  return MayLean(s.outer, s.cells.size());
 }
 
-bool Model::MayLean(const Sides& o) const {
-  if (wobbleLag_ == 0) return false;
+bool Model::MayLean(const Sides& o, size_t cubes) const {
+  // Lean moves the joined cubes only: with none, nothing leans.
+  if (wobbleLag_ == 0 || cubes == 0) return false;
   // A bound on every cube's distance from the pivot of any swipe: the pivot lies on an edge of
   // the piece's box, half a cell out, so no cube is farther from it along an axis than the box
   // is long plus that half.
@@ -874,8 +874,7 @@ void Model::Reload(Scratch& s, const Piece& in, const Sides& outer, const Footin
 bool Model::RefusalMayCount(const Sides& sides, size_t cubes) const {
   // A refusal that leans no cube out of its cell leaves the piece as it was and tests the goal
   // on the resting piece.
-  return (cubes > 0 && MayLean(sides)) ||
-         GoalWithinReach(sides[Side::Top].y, sides[Side::Forward].z);
+  return MayLean(sides, cubes) || GoalWithinReach(sides[Side::Top].y, sides[Side::Forward].z);
 }
 
 Piece Model::Start(Trace* trace) const {

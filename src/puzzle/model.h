@@ -230,7 +230,7 @@ class Model {
   // False when no refused swipe can lean a cube out of its cell: the piece's box is too small
   // for any pivot on its edges. Reads the sides only, so one answer serves all four swipes.
   bool MayLean(Scratch& s) const;
-  bool MayLean(const Sides& sides) const;  // of a piece with cubes besides the root cube
+  bool MayLean(const Sides& sides, size_t cubes) const;  // of a piece of this many joined cubes
   bool IsGoal(Scratch& s, StepOutcome& outcome) const;
   void GoalSearch(Scratch& s, Cell v) const;
   void UnionWalk(Scratch& s) const;
