@@ -791,6 +791,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides, bool t
   bool loaded = true;
   bool restTested = false;
   StepOutcome rest;
+  std::array<bool, 4> held{};  // the search holds the state the roll lands on
   auto roll = [&](size_t i) {
     Expansion& e = result[i];
     e = {};
@@ -802,7 +803,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides, bool t
     // land, joining nothing too: that much is known without rolling the piece (or loading it
     // again for the next swipe).
     if (!goalNear[i]) {
-      if (visited->Holds(i)) {
+      if (held[i]) {
         (*rolls)[i] = {landed[i], false, true};
         return;
       }
@@ -850,6 +851,11 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides, bool t
   // first, which gives the visited set's slots for the rolls more time to arrive.
   for (size_t i = 0; i < kSwipeOrder.size(); ++i)
     if (!passed[i]) refuse(i);
+  // The search's look-ups for the rolls, together: where the visited set's slots cannot be
+  // fetched ahead (WebAssembly has no prefetch), look-ups that miss the cache one after another,
+  // each behind the work of a roll, would wait in turn; issued together, they wait as one.
+  for (size_t i = 0; i < kSwipeOrder.size(); ++i)
+    held[i] = visited && passed[i] && rollsWanted && !goalNear[i] && visited->Holds(i);
   for (size_t i = 0; i < kSwipeOrder.size(); ++i)
     if (passed[i]) roll(i);
 }

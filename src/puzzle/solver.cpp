@@ -27,7 +27,8 @@
 //
 // Work spared without changing what is found: a roll that lands on a state already held needs
 // no union walk (every held state is settled, so its idle frame joins nothing), and the model
-// asks before walking (Model::Visited); a piece that hangs together, rolled next to one loose
+// asks before walking (Model::Visited), a roll back to the state this one was found from being
+// known held without a look-up; a piece that hangs together, rolled next to one loose
 // cube that stands alone, takes it in without a walk (the shape table knows which shapes hang
 // together); a layer's last states, expanded once a clearing roll is known, ask for no rolls at
 // all, and a state among them whose refusals can neither clear nor change the piece (the model
@@ -708,6 +709,7 @@ class Search final : private Model::Visited {
     shapes_.Unpack(shape, frame, root, piece_);
     expandingShape_ = shape;
     expandingFrame_ = frame;
+    parentKey_ = parents_[index] == kNone ? 0 : keys_[parents_[index]];
     const bool known = shapes_.FindSides(shape, frame, piece_, sides_);
     model_.ExpandRolls(modelScratch_, piece_, known ? &sides_ : nullptr,
                        shapes_.HangsTogether(shape), *this, rolls, into.swipes, outs_, rolls_);
@@ -745,10 +747,13 @@ class Search final : private Model::Visited {
   void Landed(size_t i, Cell root) override {
     const OrientationId frame = Rolled(expandingFrame_, kSwipeOrder[i]);
     landed_[i] = Keyed(root, expandingShape_, shapes_.Canonical(expandingShape_, frame));
-    if (landed_[i].keyed) known_.Prefetch(landed_[i].hash);
+    // Most rolls onto a held state roll back to the state this one was found from.
+    landed_[i].held = landed_[i].keyed && landed_[i].key == parentKey_;
+    if (landed_[i].keyed && !landed_[i].held) known_.Prefetch(landed_[i].hash);
   }
   bool Holds(size_t i) override {
-    return landed_[i].keyed && known_.Contains(landed_[i].key, landed_[i].hash);
+    return landed_[i].held ||
+           (landed_[i].keyed && known_.Contains(landed_[i].key, landed_[i].hash));
   }
 
   // Adds successor `n` of the expanded state `parent`; `index` names it either way.
@@ -807,6 +812,7 @@ class Search final : private Model::Visited {
   Piece piece_;  // the state being expanded
   uint32_t expandingShape_ = 0;
   OrientationId expandingFrame_ = 0;
+  uint64_t parentKey_ = 0;               // of the state it was found from (keys are never 0)
   std::array<Successor, 4> landed_;      // where the rolls that passed their checks lead
   Model::Sides sides_;                   // of the state being expanded
   std::array<Expanded, 2> expanded_;     // the state being walked and the next one
