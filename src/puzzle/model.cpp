@@ -41,6 +41,18 @@ double LeanBeforeEnd(double moveSpeed, double fps) {
   return 0;
 }
 
+// Whether a search's look-ups for a piece's rolls are made together, before any roll is worked
+// out. Where the processor can be asked to fetch the visited set's slots ahead (Landed), each
+// look-up finds its slot in the cache and is best made just before its roll. WebAssembly has no
+// such request: there a look-up that misses the cache holds up the work after it, and look-ups
+// made one after another, each behind the work of a roll, would wait in turn; made together,
+// they wait as one.
+#ifdef __wasm__
+constexpr bool kLookUpsTogether = true;
+#else
+constexpr bool kLookUpsTogether = false;
+#endif
+
 // Marks are current when they equal the stamp; a stamp that wraps round clears them first.
 void NextStamp(uint32_t& stamp, std::vector<uint32_t>& marks) {
   if (++stamp == 0) {
@@ -791,7 +803,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides, bool t
   bool loaded = true;
   bool restTested = false;
   StepOutcome rest;
-  std::array<bool, 4> held{};  // the search holds the state the roll lands on
+  std::array<bool, 4> held{};  // the search holds the state the roll lands on (kLookUpsTogether)
   auto roll = [&](size_t i) {
     Expansion& e = result[i];
     e = {};
@@ -803,7 +815,7 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides, bool t
     // land, joining nothing too: that much is known without rolling the piece (or loading it
     // again for the next swipe).
     if (!goalNear[i]) {
-      if (held[i]) {
+      if (kLookUpsTogether ? held[i] : visited->Holds(i)) {
         (*rolls)[i] = {landed[i], false, true};
         return;
       }
@@ -851,11 +863,9 @@ void Model::ExpandSwipes(Scratch& s, const Piece& in, const Sides* sides, bool t
   // first, which gives the visited set's slots for the rolls more time to arrive.
   for (size_t i = 0; i < kSwipeOrder.size(); ++i)
     if (!passed[i]) refuse(i);
-  // The search's look-ups for the rolls, together: where the visited set's slots cannot be
-  // fetched ahead (WebAssembly has no prefetch), look-ups that miss the cache one after another,
-  // each behind the work of a roll, would wait in turn; issued together, they wait as one.
-  for (size_t i = 0; i < kSwipeOrder.size(); ++i)
-    held[i] = visited && passed[i] && rollsWanted && !goalNear[i] && visited->Holds(i);
+  if constexpr (kLookUpsTogether)
+    for (size_t i = 0; i < kSwipeOrder.size(); ++i)
+      held[i] = visited && passed[i] && rollsWanted && !goalNear[i] && visited->Holds(i);
   for (size_t i = 0; i < kSwipeOrder.size(); ++i)
     if (passed[i]) roll(i);
 }
