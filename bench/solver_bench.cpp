@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -71,6 +72,11 @@ constexpr int64_t kMaxStates = 2'000'000;
 
 constexpr int kBoardSizes[] = {4, 8, 12, 16, 24, 32};
 
+// Each board is timed this many times over, each time for at least half a second, and judged on
+// the median: a big board's solve takes about a second, and one solve alone swings with the
+// machine's load.
+constexpr int kRepetitions = 3;
+
 // Fifty stages of the sizes `check` meets.
 std::vector<std::string> FiftyStageTexts() {
   std::vector<std::string> texts;
@@ -87,6 +93,28 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// One repetition of a board, as Google Benchmark times it: solves until half a second has gone
+// by.
+struct Timed {
+  double seconds = 0;
+  int runs = 0;
+  double rate = 0;  // states per second
+};
+
+Timed TimeSolves(const Model& model, SolveResult& last) {
+  Timed t;
+  int64_t states = 0;
+  const Clock::time_point start = Clock::now();
+  do {
+    last = Solve(model, {kMaxStates});
+    states += last.states;
+    ++t.runs;
+  } while (SecondsSince(start) < 0.5);
+  t.seconds = SecondsSince(start);
+  t.rate = static_cast<double>(states) / t.seconds;
+  return t;
+}
+
 int RunPlain() {
   std::printf("%-22s %10s %8s %12s %12s %8s  %s\n", "board", "ms/solve", "moves", "states",
               "states/s", "B/state", "targets");
@@ -96,20 +124,16 @@ int RunPlain() {
     Stage stage = MakeStage(n, 7);
     Model model(stage);
     SolveResult last;
-    int64_t states = 0;
-    int runs = 0;
-    const Clock::time_point start = Clock::now();
-    // As Google Benchmark does: repeat until half a second has gone by.
-    do {
-      last = Solve(model, {kMaxStates});
-      states += last.states;
-      ++runs;
-    } while (SecondsSince(start) < 0.5);
-    const double seconds = SecondsSince(start);
-    const double rate = static_cast<double>(states) / seconds;
+    std::vector<Timed> times;
+    for (int r = 0; r < kRepetitions; ++r) times.push_back(TimeSolves(model, last));
+    std::sort(times.begin(), times.end(),
+              [](const Timed& a, const Timed& b) { return a.rate < b.rate; });
+    const Timed& median = times[times.size() / 2];
+    const double rate = median.rate;
     const double bytes = static_cast<double>(last.bytes) / static_cast<double>(last.states);
-    std::printf("BM_Solve/%-13d %10.3f %8d %12lld %11.3fM %8.1f  %s\n", n, 1000 * seconds / runs,
-                last.moves, static_cast<long long>(last.states), rate / 1e6, bytes,
+    std::printf("BM_Solve/%-13d %10.3f %8d %12lld %11.3fM %8.1f  %s\n", n,
+                1000 * median.seconds / median.runs, last.moves,
+                static_cast<long long>(last.states), rate / 1e6, bytes,
                 rate >= kTargetWebRate && bytes <= kTargetBytes ? "met" : "MISSED");
     slowest = slowest == 0 ? rate : std::min(slowest, rate);
     worstBytes = std::max(worstBytes, bytes);
@@ -158,6 +182,8 @@ BENCHMARK(BM_Solve)
     ->Apply([](benchmark::internal::Benchmark* b) {
       for (int n : kBoardSizes) b->Arg(n);
     })
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
 // What `check` does for each stage of a folder: parse, solve, replay the known solution.
@@ -194,10 +220,13 @@ class TargetReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
+      // A repeated board is judged on its median.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       auto rate = run.counters.find("states/s");
       auto bytes = run.counters.find("bytes/state");
       if (rate == run.counters.end() || bytes == run.counters.end()) continue;
-      rows_.push_back({run.benchmark_name(), rate->second.value, bytes->second.value});
+      rows_.push_back({run.run_name.function_name + "/" + run.run_name.args, rate->second.value,
+                       bytes->second.value});
     }
   }
   void Finalize() override {

@@ -3,7 +3,8 @@
 //               worker's own fetches), as the server sent them (gzip), and the same files
 //               compressed with brotli as a static host could serve them;
 //   firstFrame  milliseconds from navigation to the first drawn frame, for the game and for a
-//               blank WebGL 2 page that only clears, median of several fresh visits each, and
+//               blank WebGL 2 page that only clears, median of eleven fresh visits each
+//               (taken in turns, so that a slow moment of the machine falls on both), and
 //               where the game's time goes: the moments the page and the program mark on the
 //               performance timeline ("qt:" marks), each step the median time since the mark
 //               before it;
@@ -22,7 +23,7 @@ import { serve } from '../scripts/serve_web.mjs';
 import { PHONE, SITE_DIR, launch, swipeBoard, tap, waitState } from '../tests/e2e/harness.mjs';
 
 const site = path.resolve(process.argv[2] || SITE_DIR);
-const VISITS = 5;
+const VISITS = 11;
 const FRAMES = 600;
 
 const median = (xs) => {
